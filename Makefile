@@ -1,0 +1,48 @@
+# make run   install what is missing, build, start the calculator
+# make test  install what is missing, build, run every test (release, ASan+UBSan, fuzzing)
+# make bench install what is missing, build, print the benchmark figures
+
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+
+.PHONY: all deps build run test test-release test-asan test-fuzz bench screenshot install clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+build: deps
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	@tools/run-calculator build/release/app/orvane
+
+test: test-release test-asan test-fuzz
+
+test-release: build
+	ctest --preset release -j $(JOBS) --label-exclude e2e
+	ctest --preset release --label-regex e2e
+
+test-asan: deps
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+test-fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	ctest --test-dir build/fuzz --output-on-failure -E NONE -L fuzz -D FUZZ_SECONDS=$(FUZZ_SECONDS)
+
+bench: build
+	bench/run build/release
+
+screenshot: build
+	tests/e2e/make-screenshot build/release/app/orvane docs/screenshot.png
+
+install: build
+	cmake --install build/release
+
+clean:
+	rm -rf build

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+// Selects one row of the table; 24..255 select none and leave the number unchanged.
+using ConversionCode = std::uint8_t;
+
+enum class ConversionOperation { Multiply, Divide, FahrenheitToCelsius, CelsiusToFahrenheit };
+
+struct ConversionRow {
+    ConversionCode code;
+    std::string_view caption;     // also the caption of the button that carries the code
+    ConversionOperation operation;
+    std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
+    long double factor;           // the extended value nearest to factorText; 0 for the temperature rows
+};
+
+inline constexpr std::size_t kConversionCount = 24;
+
+// The rows, indexed by code.
+const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept;
+
+// x converted by the row of `code`: every step in extended precision, the result rounded
+// once more to double. Codes 24..255 give x back bit for bit. Throws EOverflow when the
+// result lies beyond the double range.
+double ApplyConversion(ConversionCode code, double x);

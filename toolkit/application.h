@@ -1,0 +1,49 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+// The application object: owns the QApplication, holds the application title, creates
+// the forms, runs the loop and reports every exception that escapes an event handler.
+class TApplication {
+public:
+    // Forms the title, sets the classic look and the program icon. Throws Exception
+    // when no display can be opened.
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // Nothing to prepare; kept so start-up reads in its usual steps.
+    void Initialize() {}
+
+    // Creates a form owned by the application; the first one is the main form.
+    template <class Form>
+    void CreateForm(Form*& reference)
+    {
+        reference = new Form();
+        AdoptForm(reference);
+    }
+
+    // Shows the main form and runs the loop until it closes; returns the exit code.
+    int Run();
+
+    const QString& Title() const noexcept;
+
+    // Called whenever the system announces changed settings (QEvent::LocaleChange).
+    void SetOnSettingChange(std::function<void()> handler);
+
+private:
+    void AdoptForm(QWidget* form);
+
+    struct Private;
+    std::unique_ptr<Private> d_;
+};
+
+// The one application object while it exists, else nullptr.
+extern TApplication* Application;

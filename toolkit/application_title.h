@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// The title formed from an executable's path: name after the last '/' or '\', cut at
+// the first '.', every character after the first lower-cased. At most 255 characters
+// of the path are looked at.
+QString TitleFromModulePath(const QString& path);
+
+// The application title: the task bar's name for the program and the caption of both
+// message boxes.
+QString ApplicationTitle();

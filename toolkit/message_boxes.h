@@ -1,0 +1,20 @@
+#pragma once
+
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+// The information box: no icon, the text unchanged, one OK. Returns once it is closed.
+void ShowInformationBox(const QString& text);
+
+// The error box for an exception: critical icon, the message with a full stop added by
+// MessageWithFullStop, one OK. Returns once it is closed; the program goes on.
+void ReportException(const std::exception& exception);
+
+// Reports the exception being handled, of whatever type. Call inside a catch block.
+void ReportCurrentException() noexcept;
+
+// One full stop appended when the last byte's code is above 0x2E ('.'); empty stays empty.
+std::string MessageWithFullStop(std::string_view message);
