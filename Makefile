@@ -33,7 +33,7 @@ test-asan: deps
 test-fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	ctest --test-dir build/fuzz --output-on-failure -E NONE -L fuzz -D FUZZ_SECONDS=$(FUZZ_SECONDS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build/fuzz --output-on-failure -L fuzz
 
 bench: build
 	bench/run build/release
