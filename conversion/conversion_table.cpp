@@ -1,1 +1,72 @@
-// placeholder until implemented
+#include "conversion/conversion_table.h"
+
+#include "conversion/rounding.h"
+
+namespace {
+
+using Op = ConversionOperation;
+
+// The factors are long double literals, which the compiler rounds to the nearest extended
+// value. The UK gallon is 4.54609 litres: the 4.5359237 once written there is the pound
+// factor with its point moved.
+constexpr std::array<ConversionRow, kConversionCount> kRows = {{
+    {0, "in to mm", Op::Multiply, "25.4", 25.4L},
+    {1, "mm to in", Op::Divide, "25.4", 25.4L},
+    {2, "yd to m", Op::Multiply, "0.9144", 0.9144L},
+    {3, "m to yd", Op::Divide, "0.9144", 0.9144L},
+    {4, "mile to km", Op::Multiply, "1.60934", 1.60934L},
+    {5, "km to mile", Op::Divide, "1.60934", 1.60934L},
+    // This pair runs the other way round: the even code divides.
+    {6, "acre to ha", Op::Divide, "2.47", 2.47L},
+    {7, "ha to acre", Op::Multiply, "2.47", 2.47L},
+    {8, "oz to g", Op::Multiply, "28.349523", 28.349523L},
+    {9, "g to oz", Op::Divide, "28.349523", 28.349523L},
+    {10, "lb to kg", Op::Multiply, "0.45359237", 0.45359237L},
+    {11, "kg to lb", Op::Divide, "0.45359237", 0.45359237L},
+    {12, "stone to kg", Op::Multiply, "6.35029", 6.35029L},
+    {13, "kg to stone", Op::Divide, "6.35029", 6.35029L},
+    {14, "UK gal to l", Op::Multiply, "4.54609", 4.54609L},
+    {15, "l to UK gal", Op::Divide, "4.54609", 4.54609L},
+    {16, "US gal to l", Op::Multiply, "3.787878", 3.787878L},
+    {17, "l to US gal", Op::Divide, "3.787878", 3.787878L},
+    {18, "Farenheit to Cels", Op::FahrenheitToCelsius, "", 0.0L},
+    {19, "Cels to Farenheit", Op::CelsiusToFahrenheit, "", 0.0L},
+    {20, "Hp to W", Op::Multiply, "745.7", 745.7L},
+    {21, "W to HP", Op::Divide, "745.7", 745.7L},
+    {22, "cal to J", Op::Multiply, "4.185", 4.185L},
+    {23, "J to cal", Op::Divide, "4.185", 4.185L},
+}};
+
+}  // namespace
+
+const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept { return kRows; }
+
+double ApplyConversion(ConversionCode code, double x) {
+    if (code >= kConversionCount) return x;
+    const ConversionRow& row = kRows[code];
+    const long double v = x;
+    long double result = 0.0L;
+    switch (row.operation) {
+        case Op::Multiply:
+            result = v * row.factor;
+            break;
+        case Op::Divide:
+            result = v / row.factor;
+            break;
+        case Op::FahrenheitToCelsius: {
+            // Subtract, times 5, over 9: each step rounded to extended, no folded 5/9.
+            const long double t1 = v - 32.0L;
+            const long double t2 = t1 * 5.0L;
+            result = t2 / 9.0L;
+            break;
+        }
+        case Op::CelsiusToFahrenheit: {
+            const long double t1 = v * 9.0L;
+            const long double t2 = t1 / 5.0L;
+            result = t2 + 32.0L;
+            break;
+        }
+    }
+    // Two roundings, extended then double; the second one is part of the result.
+    return RoundToDouble(result);
+}

@@ -1,1 +1,301 @@
-// placeholder until implemented
+#include "conversion/number_text.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <string>
+
+#include "base/exception.h"
+
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "reading and the conversion rows need the x87 80-bit extended format");
+
+namespace {
+
+// Digits of the largest finite extended value: 1.18973...e4932 has 4933 of them.
+constexpr std::size_t kMaxExtendedDigits = 4933;
+
+// The exponent stops right after the digit with which it reaches this.
+constexpr int kExponentStop = 500;
+
+// At or below this k every nonzero M gives a magnitude far under the smallest subnormal.
+constexpr std::int64_t kZeroExponent = -5120;
+
+// 10^0 .. 10^27 are exact in extended (5^27 < 2^64), so one operation with them is
+// correctly rounded.
+constexpr int kMaxExactPower = 27;
+constexpr long double kExactPowersOfTen[kMaxExactPower + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+[[noreturn]] void ThrowNotANumber(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw EConvertError(std::move(message));
+}
+
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+
+// The "C" locale for strtold_l, made once: the user's locale must never decide how the
+// canonical text is read.
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+// The exact decimal digits of the largest finite extended value, for the one case where
+// M has as many digits as it and only a full comparison tells whether M exceeds it.
+const std::string& MaxExtendedDigits() {
+    static const std::string digits = [] {
+        char buffer[kMaxExtendedDigits + 16];
+        const int n = std::snprintf(buffer, sizeof buffer, "%.0Lf",
+                                    std::numeric_limits<long double>::max());
+        return std::string(buffer, static_cast<std::size_t>(n));
+    }();
+    return digits;
+}
+
+// Where the digits of M lie in the text: an integer part and a fraction part, split by
+// the separator.
+struct DigitRuns {
+    std::string_view integer;
+    std::string_view fraction;
+
+    std::size_t size() const noexcept { return integer.size() + fraction.size(); }
+    char operator[](std::size_t i) const noexcept {
+        return i < integer.size() ? integer[i] : fraction[i - integer.size()];
+    }
+};
+
+}  // namespace
+
+bool IsBlankText(std::string_view text) noexcept {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 32) return false;
+    }
+    return true;
+}
+
+long double ParseNumberText(std::string_view text, char separator) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+
+    // Only the space is skipped; a tab is not blank here although IsBlankText says it is.
+    while (p != end && *p == ' ') ++p;
+
+    // One sign, and the number follows it at once.
+    bool negative = false;
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+
+    // Integer digits, possibly none.
+    const char* const integerBegin = p;
+    while (p != end && IsDigit(*p)) ++p;
+    const std::string_view integerDigits(integerBegin, static_cast<std::size_t>(p - integerBegin));
+
+    // The separator and the fraction digits, possibly none; a lone separator is zero.
+    bool sawSeparator = false;
+    std::string_view fractionDigits;
+    if (p != end && *p == separator) {
+        sawSeparator = true;
+        ++p;
+        const char* const fractionBegin = p;
+        while (p != end && IsDigit(*p)) ++p;
+        fractionDigits = std::string_view(fractionBegin, static_cast<std::size_t>(p - fractionBegin));
+    }
+
+    // Neither a digit nor the separator: "e5", a sign alone.
+    if (integerDigits.empty() && !sawSeparator) ThrowNotANumber(text);
+
+    // The exponent; a letter without digits means 0 ("5e", "5e+").
+    int exponent = 0;
+    if (p != end && (*p == 'E' || *p == 'e')) {
+        ++p;
+        bool exponentNegative = false;
+        if (p != end && (*p == '+' || *p == '-')) {
+            exponentNegative = *p == '-';
+            ++p;
+        }
+        // Stops right after the digit that reaches the bound, so a further digit is junk
+        // and X never exceeds 4999: 1e4999 is judged by range, 1e5000 is not a number.
+        while (p != end && IsDigit(*p)) {
+            exponent = exponent * 10 + (*p - '0');
+            ++p;
+            if (exponent >= kExponentStop) break;
+        }
+        if (exponentNegative) exponent = -exponent;
+    }
+
+    while (p != end && *p == ' ') ++p;
+
+    // Anything left over, a tab, a second separator or a digit after the exponent's stop.
+    if (p != end) ThrowNotANumber(text);
+
+    const DigitRuns digits{integerDigits, fractionDigits};
+    const long double zero = negative ? -0.0L : 0.0L;
+
+    // M without its leading zeros.
+    std::size_t first = 0;
+    while (first < digits.size() && digits[first] == '0') ++first;
+    if (first == digits.size()) return zero;
+    const std::size_t significant = digits.size() - first;
+
+    // M alone beyond the extended range is not a number, whatever k would make of it.
+    if (significant > kMaxExtendedDigits) ThrowNotANumber(text);
+    if (significant == kMaxExtendedDigits) {
+        const std::string& max = MaxExtendedDigits();
+        for (std::size_t i = 0; i < significant; ++i) {
+            const char c = digits[first + i];
+            if (c != max[i]) {
+                if (c > max[i]) ThrowNotANumber(text);
+                break;
+            }
+        }
+    }
+
+    std::int64_t k = static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fractionDigits.size());
+    if (k <= kZeroExponent) return zero;
+
+    // Trailing zeros move into k: same value, and more texts take the fast path.
+    std::size_t last = digits.size();
+    while (digits[last - 1] == '0') {
+        --last;
+        ++k;
+    }
+    const std::size_t count = last - first;
+
+    // Fast path: M < 2^64 and 10^|k| are both exact in extended, so one multiply or divide
+    // rounds the exact M x 10^k once, to nearest.
+    if (count <= 20 && k >= -kMaxExactPower && k <= kMaxExactPower) {
+        std::uint64_t m = 0;
+        bool fits = true;
+        for (std::size_t i = first; i < last; ++i) {
+            const auto d = static_cast<std::uint64_t>(digits[i] - '0');
+            if (m > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
+                fits = false;
+                break;
+            }
+            m = m * 10 + d;
+        }
+        if (fits) {
+            const auto mantissa = static_cast<long double>(m);
+            const long double magnitude = k >= 0 ? mantissa * kExactPowersOfTen[k]
+                                                 : mantissa / kExactPowersOfTen[-k];
+            return negative ? -magnitude : magnitude;
+        }
+    }
+
+    // Otherwise the C library's correctly rounded conversion, on a canonical text built
+    // here ("<digits>e<k>") so that it never sees hex, "inf", "nan" or a locale separator.
+    char canonical[kMaxExtendedDigits + 32];
+    char* out = canonical;
+    for (std::size_t i = first; i < last; ++i) *out++ = digits[i];
+    *out++ = 'e';
+    const auto written = std::to_chars(out, canonical + sizeof canonical - 1, k);
+    *written.ptr = '\0';
+
+    errno = 0;
+    const long double magnitude = strtold_l(canonical, nullptr, CLocale());
+    // ERANGE also comes with a subnormal or zero result, which is a good value; only the
+    // overflow to HUGE_VALL means the text lies beyond the extended range.
+    if (errno == ERANGE && std::isinf(magnitude)) {
+        errno = 0;
+        ThrowNotANumber(text);
+    }
+    errno = 0;
+    return negative ? -magnitude : magnitude;
+}
+
+char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
+    if (value == 0.0) {
+        *out++ = '0';
+        return out;
+    }
+    if (std::signbit(value)) {
+        *out++ = '-';
+        value = -value;
+    }
+
+    // 18 correctly rounded significant digits: "d.ddddddddddddddddde+XXX".
+    char scientific[32];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                      std::chars_format::scientific, 17);
+    char digits[18];
+    digits[0] = scientific[0];
+    std::memcpy(digits + 1, scientific + 2, 17);
+    int exponent10 = 0;
+    std::from_chars(scientific + 20 + (scientific[20] == '+' ? 1 : 0), result.ptr, exponent10);
+    // The written magnitude is 0.d1...dn x 10^e.
+    int e = exponent10 + 1;
+
+    // 15 digits, halves away from zero on the 16th of the 18 (never on the value itself,
+    // which would round 1070246007805.2449951171875 down).
+    int n = 15;
+    if (digits[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && digits[i] == '9') {
+            digits[i] = '0';
+            --i;
+        }
+        if (i < 0) {
+            digits[0] = '1';
+            n = 1;
+            ++e;
+        } else {
+            ++digits[i];
+        }
+    }
+    while (n > 1 && digits[n - 1] == '0') --n;
+
+    if (e >= -3 && e <= 15) {
+        if (e >= 1) {
+            if (n <= e) {
+                std::memcpy(out, digits, static_cast<std::size_t>(n));
+                out += n;
+                std::memset(out, '0', static_cast<std::size_t>(e - n));
+                out += e - n;
+            } else {
+                std::memcpy(out, digits, static_cast<std::size_t>(e));
+                out += e;
+                *out++ = separator;
+                std::memcpy(out, digits + e, static_cast<std::size_t>(n - e));
+                out += n - e;
+            }
+        } else {
+            *out++ = '0';
+            *out++ = separator;
+            std::memset(out, '0', static_cast<std::size_t>(-e));
+            out += -e;
+            std::memcpy(out, digits, static_cast<std::size_t>(n));
+            out += n;
+        }
+        return out;
+    }
+
+    *out++ = digits[0];
+    if (n > 1) {
+        *out++ = separator;
+        std::memcpy(out, digits + 1, static_cast<std::size_t>(n - 1));
+        out += n - 1;
+    }
+    *out++ = 'E';
+    return std::to_chars(out, out + 4, e - 1).ptr;
+}
+
+std::string FormatNumberText(double value, char separator) {
+    char buffer[kMaxNumberTextLength];
+    char* const end = FormatNumberTextTo(buffer, value, separator);
+    return std::string(buffer, end);
+}
