@@ -1,1 +1,110 @@
-// placeholder until implemented
+#include "toolkit/controls.h"
+
+#include <limits>
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+#include "toolkit/design_font.h"
+
+TLabel::TLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::NoFocus);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+void TLabel::AdjustBounds()
+{
+    resize(sizeHint());
+}
+
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(std::numeric_limits<int>::max());
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TEdit::AdjustHeight()
+{
+    constexpr int kBorderAndMargins = 8;
+    resize(width(), TextHeight(font()) + kBorderAndMargins);
+}
+
+void TEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    switch (event->reason()) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        selectAll();
+        break;
+    case Qt::ActiveWindowFocusReason:
+        if (hiddenSelectionStart_ >= 0) {
+            if (hiddenSelectionBackward_) {
+                setSelection(hiddenSelectionStart_ + hiddenSelectionLength_, -hiddenSelectionLength_);
+            } else {
+                setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    hiddenSelectionStart_ = -1;
+}
+
+void TEdit::focusOutEvent(QFocusEvent* event)
+{
+    // QLineEdit drops the selection on every focus loss but window deactivation and
+    // popups; on deactivation it would keep painting it, so keep it aside instead.
+    const bool keepAside = event->reason() == Qt::ActiveWindowFocusReason && hasSelectedText();
+    if (keepAside) {
+        hiddenSelectionStart_ = selectionStart();
+        hiddenSelectionLength_ = selectionLength();
+        hiddenSelectionBackward_ = cursorPosition() == hiddenSelectionStart_;
+    }
+    QLineEdit::focusOutEvent(event);
+    if (keepAside) {
+        deselect();
+    }
+}
+
+TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
+{
+    setAutoDefault(false);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+int TBitBtn::Tag() const
+{
+    return property("Tag").toInt();
+}
+
+void TBitBtn::keyPressEvent(QKeyEvent* event)
+{
+    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain) {
+            click();
+            return;
+        }
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        focusNextPrevChild(true);
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        focusNextPrevChild(false);
+        return;
+    default:
+        break;
+    }
+    QPushButton::keyPressEvent(event);
+}

@@ -1,1 +1,60 @@
 #pragma once
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+// The controls a form is made of: thin Qt widgets that add only what the windows rely
+// on. Each reads its designed properties from the form description.
+
+// A static text: never takes the focus, reacts to nothing, takes the size of its text
+// on one line (AutoSize) and keeps its left edge.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit TLabel(QWidget* parent = nullptr);
+
+    // Fits the label to its text and font; called once the form's fonts are settled.
+    void AdjustBounds();
+};
+
+// A single-line input field.
+// - AutoSelect: focus that comes by the keyboard (Tab, Shift+Tab, an arrow key on a
+//   button) selects the whole text; focus by a mouse press selects nothing.
+// - HideSelection: while the window is inactive the selection is kept but not shown.
+// - No length limit of its own: the largest Qt allows.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TEdit(QWidget* parent = nullptr);
+
+    // AutoSize: the height follows the font, its line height plus the border's 8 pixels.
+    void AdjustHeight();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The selection hidden while the window is inactive; start -1 when none.
+    int hiddenSelectionStart_ = -1;
+    int hiddenSelectionLength_ = 0;
+    bool hiddenSelectionBackward_ = false;
+};
+
+// A push button that shows its caption only.
+// - Enter (without Shift, Ctrl or Alt) and Space press it.
+// - Right and Down move the focus to the next control in tab order, Left and Up to the
+//   previous one, wrapping round.
+// - A mouse press gives it the focus; the click comes with the release over it.
+class TBitBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TBitBtn(QWidget* parent = nullptr);
+
+    // The integer the form description stores in the dynamic property "Tag".
+    int Tag() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,1 +1,186 @@
-// placeholder until implemented
+#include "toolkit/form.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QVariant>
+
+#include "toolkit/controls.h"
+#include "toolkit/design_font.h"
+
+namespace {
+
+// n * numerator / denominator rounded half away from zero, as the layout arithmetic
+// of the classic platform does.
+int MulDiv(int n, int numerator, int denominator)
+{
+    return static_cast<int>(std::lround(static_cast<double>(n) * numerator / denominator));
+}
+
+void ApplyFontHeight(QWidget* widget)
+{
+    const QVariant height = widget->property("FontHeight");
+    if (!height.isValid()) {
+        return;
+    }
+    // The descriptions give heights as negative numbers: the em height in pixels.
+    QFont font = widget->font();
+    font.setPixelSize(std::abs(height.toInt()));
+    widget->setFont(font);
+}
+
+void AutoSizeControl(QWidget* widget)
+{
+    if (auto* label = qobject_cast<TLabel*>(widget)) {
+        label->AdjustBounds();
+    } else if (auto* edit = qobject_cast<TEdit*>(widget)) {
+        edit->AdjustHeight();
+    }
+}
+
+// Tab and Shift+Tab scroll the focused control into view through the focus handler of
+// the form, with no margin; QScrollArea's own handling would add 50 pixels.
+class FormScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+}  // namespace
+
+TForm::TForm(QWidget* parent)
+    : QWidget(parent), scrollBox_(new FormScrollArea(this)), client_(new QWidget)
+{
+    EnsureDesignFont();
+
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox"));
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    scrollBox_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollBox_->setWidgetResizable(true);
+    client_->setObjectName(QStringLiteral("ClientWidget"));
+    scrollBox_->setWidget(client_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scrollBox_);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && client_->isAncestorOf(now)) {
+            scrollBox_->ensureWidgetVisible(now, 0, 0);
+        }
+    });
+}
+
+TForm::~TForm() = default;
+
+void TForm::Loaded()
+{
+    ApplyFontHeight(this);
+
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        if (control == scrollBox_) {
+            continue;
+        }
+        // Moving within the same window keeps the focus chain, so the tab order stays.
+        const QRect designed = control->geometry();
+        control->setParent(client_);
+        control->setGeometry(designed);
+        ApplyFontHeight(control);
+        AutoSizeControl(control);
+    }
+
+    const int textHeight = TextHeight(font());
+    if (textHeight != kDesignTextHeight) {
+        ScaleControls(textHeight, kDesignTextHeight);
+    }
+    UpdateExtent();
+
+    designedOuterSize_ = size();
+    const QVariant left = property("Left");
+    const QVariant top = property("Top");
+    if (left.isValid() && top.isValid()) {
+        move(left.toInt(), top.toInt());
+    }
+}
+
+QSize TForm::ControlsExtent() const
+{
+    QSize extent(0, 0);
+    for (const QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            continue;
+        }
+        const QRect r = control->geometry();
+        extent = extent.expandedTo(QSize(r.x() + r.width(), r.y() + r.height()));
+    }
+    return extent;
+}
+
+void TForm::ScaleControls(int numerator, int denominator)
+{
+    for (QWidget* control : client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Edges scale, not sizes, so controls that meet keep meeting.
+        const QRect r = control->geometry();
+        const int left = MulDiv(r.x(), numerator, denominator);
+        const int top = MulDiv(r.y(), numerator, denominator);
+        const int right = MulDiv(r.x() + r.width(), numerator, denominator);
+        const int bottom = MulDiv(r.y() + r.height(), numerator, denominator);
+        control->setGeometry(left, top, right - left, bottom - top);
+        if (control->testAttribute(Qt::WA_SetFont)) {
+            QFont font = control->font();
+            if (font.pixelSize() > 0) {
+                font.setPixelSize(MulDiv(font.pixelSize(), numerator, denominator));
+            } else {
+                font.setPointSizeF(font.pointSizeF() * numerator / denominator);
+            }
+            control->setFont(font);
+        }
+        AutoSizeControl(control);
+    }
+    UpdateExtent();
+}
+
+void TForm::UpdateExtent()
+{
+    client_->setMinimumSize(ControlsExtent());
+}
+
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        AdjustToFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TForm::AdjustToFrame()
+{
+    // The window manager reports its frame only after the window is mapped; the client
+    // shrinks once so that the outer size is the designed one.
+    if (frameAdjusted_ || !isVisible() || windowState() != Qt::WindowNoState || !designedOuterSize_.isValid()) {
+        return;
+    }
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0) {
+        return;
+    }
+    frameAdjusted_ = true;
+    resize(designedOuterSize_ - frame);
+}

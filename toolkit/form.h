@@ -1,1 +1,55 @@
 #pragma once
+
+#include <QSize>
+#include <QWidget>
+
+class QScrollArea;
+
+// A top-level window built from a form description.
+//
+// The description creates the controls as children of the form, with their designed
+// geometry in client coordinates; Loaded() then settles them:
+// - fonts: a widget with the dynamic property "FontHeight" (negative: the characters'
+//   height in pixels without internal leading) gets that pixel size;
+// - AutoScroll: the controls move into a scroll area that fills the form; it shows
+//   scroll bars exactly when the client area is smaller than the controls' extent, and
+//   a control that gets the focus is scrolled into view. Controls keep their places
+//   relative to the top-left corner;
+// - display scaling: when the text "0" in the form's font is not kDesignTextHeight
+//   pixels high, the controls' positions and sizes and the fonts of controls with a
+//   font of their own scale by that ratio; the window's own geometry does not;
+// - placement: the dynamic properties "Left" and "Top" give the outer top-left corner
+//   on the screen, the size the description gives is the outer size, frame and title
+//   bar included (adjusted once the window manager reports its frame).
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    // The widget that holds the controls, inside the scroll area.
+    QWidget* ClientWidget() const noexcept { return client_; }
+    QScrollArea* ScrollBox() const noexcept { return scrollBox_; }
+
+    // The area the controls cover, from the client's top-left corner.
+    QSize ControlsExtent() const;
+
+    // Scales the controls by numerator/denominator; what Loaded() applies for a font
+    // that does not match the design metrics.
+    void ScaleControls(int numerator, int denominator);
+
+protected:
+    // Called by the derived form once its description has created the controls.
+    void Loaded();
+
+    bool event(QEvent* event) override;
+
+private:
+    void AdjustToFrame();
+    void UpdateExtent();
+
+    QScrollArea* scrollBox_;
+    QWidget* client_;
+    QSize designedOuterSize_;
+    bool frameAdjusted_ = false;
+};
