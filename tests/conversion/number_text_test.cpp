@@ -1,0 +1,346 @@
+#include "conversion/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "base/exception.h"
+#include "tests/conversion/mpfr_reference.h"
+
+namespace {
+
+// Bit-exact comparison, so that -0 differs from 0 and a last-bit error shows.
+::testing::AssertionResult SameBits(long double expected, long double actual) {
+    if (std::memcmp(&expected, &actual, 10) == 0) return ::testing::AssertionSuccess();
+    char a[64];
+    char b[64];
+    std::snprintf(a, sizeof a, "%La", expected);
+    std::snprintf(b, sizeof b, "%La", actual);
+    return ::testing::AssertionFailure() << "expected " << a << ", got " << b;
+}
+
+bool Rejects(const std::string& text, char separator = '.') {
+    try {
+        ParseNumberText(text, separator);
+        return false;
+    } catch (const EConvertError&) {
+        return true;
+    }
+}
+
+// ---- Blank test -----------------------------------------------------------------------
+
+TEST(IsBlankText, ControlCharactersAndSpacesAreBlankAnythingAboveIsNot) {
+    EXPECT_TRUE(IsBlankText(""));
+    EXPECT_TRUE(IsBlankText("   "));
+    EXPECT_TRUE(IsBlankText(std::string("\t\r\n\x01\0 ", 6)));
+    EXPECT_FALSE(IsBlankText(" 0 "));
+    EXPECT_FALSE(IsBlankText("\t!"));
+    EXPECT_FALSE(IsBlankText("\xa0"));  // non-breaking space is not a control character
+}
+
+// ---- Reading --------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::string text;
+    long double expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadAccepted : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadAccepted, GivesTheNearestExtendedValue) {
+    const ReadCase& c = GetParam();
+    EXPECT_TRUE(SameBits(c.expected, ParseNumberText(c.text, '.'))) << "text: " << c.text;
+}
+
+const std::string kThousandZeros(1000, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, ReadAccepted,
+    ::testing::Values(
+        ReadCase{"Decimal", "12.5", 12.5L}, ReadCase{"SpaceBefore", " 7", 7.0L},
+        ReadCase{"SpacesAround", "   7  ", 7.0L}, ReadCase{"PlusSign", "+5", 5.0L},
+        ReadCase{"LeadingZeros", "007", 7.0L}, ReadCase{"ZerosBothSides", "00.50", 0.5L},
+        ReadCase{"NoIntegerPart", ".5", 0.5L}, ReadCase{"NoFractionPart", "5.", 5.0L},
+        ReadCase{"Exponent", "1e3", 1000.0L}, ReadCase{"CapitalExponent", "1E3", 1000.0L},
+        ReadCase{"PlusExponent", "1e+3", 1000.0L}, ReadCase{"ExponentLeadingZeros", "1e003", 1000.0L},
+        ReadCase{"NegativeExponent", "25e-1", 2.5L},
+        ReadCase{"LoneSeparator", ".", 0.0L}, ReadCase{"LoneSeparatorWithExponent", ".e5", 0.0L},
+        ReadCase{"NegativeZero", "-0", -0.0L}, ReadCase{"NegativeLoneSeparator", "-.", -0.0L},
+        ReadCase{"NegativeZeroWithExponent", "-0e7", -0.0L},
+        ReadCase{"ExponentLetterOnly", "5e", 5.0L}, ReadCase{"ExponentSignOnlyPlus", "5e+", 5.0L},
+        ReadCase{"ExponentSignOnlyMinus", "5e-", 5.0L},
+        ReadCase{"OneTenth", "0.1", 0.1L},
+        ReadCase{"EighteenDigitsExactly", "123456789012345678", 123456789012345678.0L},
+        ReadCase{"LargestUint64", "18446744073709551615", 18446744073709551615.0L},
+        ReadCase{"JustAboveUint64", "18446744073709551617", 18446744073709551617.0L},
+        ReadCase{"TwentySevenFractionDigits", "0.000000000000000000000000001", 1e-27L},
+        ReadCase{"BeyondDoubleRange", "1e500", 1e500L},
+        ReadCase{"BelowDoubleRange", "1e-400", 1e-400L},
+        ReadCase{"NearTopOfExtendedRange", "1e4932", 1e4932L},
+        ReadCase{"ExtendedSubnormal", "1e-4940", 1e-4940L},
+        ReadCase{"ExponentStopsAt4999Negative", "1e-4999", 0.0L},
+        ReadCase{"LongFractionOfZerosThenOne", "0." + kThousandZeros + kThousandZeros + "1", 1e-2001L},
+        ReadCase{"ManyZerosThenOneIsZero",
+                 "0." + kThousandZeros + kThousandZeros + kThousandZeros + kThousandZeros +
+                     kThousandZeros + "1",
+                 0.0L},
+        ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", 1.0L},
+        ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288", -3.14159265358979323846264338327950288L}),
+    [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
+
+TEST(ReadRejected, TextsThatAreNotNumbers) {
+    for (const char* text :
+         {"", "e5", "+", "-", "--5", "+-5", "- 5", "5-", "1 000", "1,000", "1.2.3", "1e5.5", "1e 3",
+          "0x10", "INF", "inf", "NAN", "nan", "1,5", "5\t", "\t5", "5\n", "\xa0" "5", "1e5000",
+          "1e-5000", "1e49999", "1e4999", "1.19e4932", "2e4932", "12a", "1e3e3", ". 5"}) {
+        EXPECT_TRUE(Rejects(text)) << "text: " << text;
+    }
+}
+
+TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent) {
+    // M is judged on its own: 1.000... with 5000 zeros is 10^5000 before k brings it down.
+    EXPECT_TRUE(Rejects("1." + std::string(5000, '0')));
+    EXPECT_TRUE(Rejects("1" + std::string(4933, '0') + "e-4999"));
+    // 4933 digits: the largest extended value is 1.18973...e4932, so "1" and 4932 zeros
+    // fits and "2" and 4932 zeros does not.
+    EXPECT_FALSE(Rejects("1" + std::string(4932, '0') + "e-4900"));
+    EXPECT_TRUE(Rejects("2" + std::string(4932, '0') + "e-4900"));
+}
+
+TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted) {
+    EXPECT_TRUE(SameBits(1.5L, ParseNumberText("1,5", ',')));
+    EXPECT_TRUE(Rejects("1.5", ','));
+    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-,", ',')));
+    EXPECT_TRUE(Rejects("1,5", '.'));
+}
+
+TEST(ReadRejected, MessageQuotesTheWholeUntrimmedText) {
+    try {
+        ParseNumberText("  12x ", '.');
+        FAIL() << "accepted";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ("'  12x ' is not a valid floating point value", e.what());
+    }
+}
+
+// Random texts against MPFR: short ones (fast path), long ones (> 19 digits and far
+// exponents) and ones at and next to midpoints between neighbouring extended values.
+std::string Digits(std::mt19937_64& random, std::size_t count) {
+    std::string s(count, '0');
+    for (char& c : s) c = static_cast<char>('0' + random() % 10);
+    return s;
+}
+
+// Writes "<int>.<frac>e<x>" (separator `sep`) for the value digits x 10^k, the separator
+// at a random place; x is the exponent the text spells.
+std::string AsFieldText(const std::string& digits, long k, std::mt19937_64& random, char sep, long& x) {
+    const std::size_t split = random() % (digits.size() + 1);
+    x = k + static_cast<long>(digits.size() - split);
+    std::string text = random() % 2 ? "-" : "";
+    text += digits.substr(0, split);
+    text += sep;
+    text += digits.substr(split);
+    if (x != 0 || random() % 2) text += "e" + std::to_string(x);
+    return text;
+}
+
+void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64& random) {
+    const char sep = random() % 4 ? '.' : ',';
+    long x = 0;
+    const std::string text = AsFieldText(digits, k, random, sep, x);
+    if (x < -4999 || x > 4999) return;  // beyond what the exponent can spell
+    // At k <= -5120 the value is zero by rule, even where M is long enough to lift it.
+    const auto expected = k <= -5120 ? std::optional<long double>(0.0L)
+                                     : reference::ReadExtended(digits + "e" + std::to_string(k));
+    if (!expected) {
+        EXPECT_TRUE(Rejects(text, sep)) << "text: " << text;
+        return;
+    }
+    long double actual = 0;
+    ASSERT_NO_THROW(actual = ParseNumberText(text, sep)) << "text: " << text;
+    const long double signedExpected = text[0] == '-' ? -*expected : *expected;
+    ASSERT_TRUE(SameBits(signedExpected, actual)) << "text: " << text;
+}
+
+TEST(ReadReference, RandomDigitStringsMatchMpfr) {
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 60000; ++i) {
+        const std::size_t length = 1 + random() % (i % 10 == 0 ? 60 : 20);
+        const long k = static_cast<long>(random() % 81) - 40;
+        ExpectReadsLikeReference(Digits(random, length), k, random);
+    }
+    for (int i = 0; i < 6000; ++i) {
+        const std::size_t length = 1 + random() % (i % 50 == 0 ? 800 : 40);
+        const long k = static_cast<long>(random() % 9900) - 4950 - static_cast<long>(length);
+        ExpectReadsLikeReference(Digits(random, length), k, random);
+    }
+}
+
+TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr) {
+    std::mt19937_64 random(4933);
+    for (int i = 0; i < 6000; ++i) {
+        const std::uint64_t m = random() | (std::uint64_t{1} << 63);
+        const int q = static_cast<int>(random() % 260) - 160;
+        // The exact midpoint (ties to even), then a digit more and a digit less.
+        const std::string exact = reference::ExactDecimal(m, q, 1);
+        const std::size_t e = exact.find('e');
+        const std::string digits = exact.substr(0, e);
+        const long k = std::stol(exact.substr(e + 1));
+        ExpectReadsLikeReference(digits, k, random);
+        ExpectReadsLikeReference(digits + "1", k - 1, random);
+        if (digits.size() > 21) ExpectReadsLikeReference(digits.substr(0, digits.size() - 1), k + 1, random);
+    }
+}
+
+// ---- Writing --------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    double value;
+    const char* expected;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class Write : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(Write, FifteenDigitsFixedOrScientific) {
+    EXPECT_EQ(GetParam().expected, FormatNumberText(GetParam().value, '.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NumberText, Write,
+    ::testing::Values(
+        WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"}, WriteCase{"One", 1.0, "1"},
+        WriteCase{"Hundred", 100.0, "100"}, WriteCase{"NegativeDecimal", -12.5, "-12.5"},
+        WriteCase{"Inch", 25.4, "25.4"}, WriteCase{"NegativeHalf", -0.5, "-0.5"},
+        WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"}, WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
+        WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
+        WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
+        WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
+        WriteCase{"TenToFifteen", 1e15, "1E15"}, WriteCase{"TenToSixteen", 1e16, "1E16"},
+        WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
+        WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
+        WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
+        WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
+        WriteCase{"SmallestFixed", 0.0001, "0.0001"}, WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
+        WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
+        WriteCase{"LargestScientificSmall", 0.00001, "1E-5"}, WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
+        WriteCase{"HundredthPower", 1e100, "1E100"}, WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
+        WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
+        WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
+        WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
+        WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
+    [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
+
+TEST(WriteSeparator, CommaInFixedAndScientific) {
+    EXPECT_EQ("12,5", FormatNumberText(12.5, ','));
+    EXPECT_EQ("1,5E-5", FormatNumberText(0.000015, ','));
+}
+
+TEST(WriteReadBack, KeepsOnlyFifteenDigits) {
+    EXPECT_TRUE(SameBits(0.333333333333333L, ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
+}
+
+// The 15 digits and E that a written text carries, recovered from the text alone.
+struct Written {
+    std::string digits;
+    int e;
+    bool negative;
+    bool scientific;
+};
+
+Written Decode(const std::string& text) {
+    Written w{"", 0, false, false};
+    std::size_t i = 0;
+    if (text[i] == '-') {
+        w.negative = true;
+        ++i;
+    }
+    int pointPosition = -1;
+    std::string all;
+    for (; i < text.size() && text[i] != 'E'; ++i) {
+        if (text[i] == '.') {
+            pointPosition = static_cast<int>(all.size());
+        } else {
+            all += text[i];
+        }
+    }
+    if (pointPosition < 0) pointPosition = static_cast<int>(all.size());
+    int exponent = 0;
+    if (i < text.size()) {
+        w.scientific = true;
+        exponent = std::stoi(text.substr(i + 1));
+    }
+    const std::size_t first = all.find_first_not_of('0');
+    w.digits = all.substr(first);
+    w.digits.erase(w.digits.find_last_not_of('0') + 1);
+    w.e = pointPosition - static_cast<int>(first) + exponent;
+    return w;
+}
+
+void ExpectWritesLikeReference(double v) {
+    const std::string text = FormatNumberText(v, '.');
+    ASSERT_LE(text.size(), kMaxNumberTextLength);
+    char out[kMaxNumberTextLength];
+    ASSERT_EQ(text, std::string(out, FormatNumberTextTo(out, v, '.')));
+    if (v == 0) {
+        ASSERT_EQ("0", text);
+        return;
+    }
+    // 18 digits from MPFR, then halves away from zero on the 16th in integer arithmetic.
+    const reference::EighteenDigits r = reference::Round18(v);
+    std::uint64_t fifteen = (r.n + 500) / 1000;
+    int e = r.e;
+    if (fifteen == 1000000000000000ULL) {
+        fifteen = 100000000000000ULL;
+        ++e;
+    }
+    std::string digits = std::to_string(fifteen);
+    digits.erase(digits.find_last_not_of('0') + 1);
+
+    const Written w = Decode(text);
+    ASSERT_EQ(digits, w.digits) << "value " << std::hexfloat << v << " written " << text;
+    ASSERT_EQ(e, w.e) << "value " << std::hexfloat << v << " written " << text;
+    ASSERT_EQ(std::signbit(v), w.negative) << text;
+    ASSERT_EQ(!(e >= -3 && e <= 15), w.scientific) << text;
+    ASSERT_EQ(std::string::npos, text.find("E0")) << text;
+    ASSERT_NE('.', text.back()) << text;
+}
+
+TEST(WriteReference, RandomDoublesMatchMpfr) {
+    std::mt19937_64 random(1070246007805);
+    for (int i = 0; i < 100000; ++i) {
+        std::uint64_t bits = random();
+        if (i % 4 == 0) bits &= 0x800fffffffffffffULL;  // subnormal
+        double v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) continue;
+        ExpectWritesLikeReference(v);
+    }
+}
+
+TEST(WriteReference, DoublesNearTheSixteenthAndEighteenthDigitMidpointsMatchMpfr) {
+    // The doubles nearest to 16-digit decimals ending in 5 sit at the 15-digit rounding
+    // boundary and show whether it is taken from the 18 digits; those nearest to 19-digit
+    // decimals ending in 5 come close to 18-digit midpoints.
+    std::mt19937_64 random(245);
+    for (int i = 0; i < 60000; ++i) {
+        const std::size_t length = i % 2 ? 15 : 18;
+        std::string text = std::to_string(1 + random() % 9) + Digits(random, length - 1) + "5e" +
+                           std::to_string(static_cast<int>(random() % 600) - 320);
+        ExpectWritesLikeReference(std::strtod(text.c_str(), nullptr));
+    }
+}
+
+}  // namespace
