@@ -1,0 +1,276 @@
+# Shared by the end-to-end tests: a private X server with a window manager, the
+# program under test, and ways to drive and read it only through the X server.
+# Sourced by each test script; everything it starts is stopped by PID on exit.
+
+set -u
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
+E2E_PIDS=()        # stopped in reverse order on exit: Xvfb first in, last out
+E2E_FAILURES=0
+E2E_CURRENT=""
+# A fixed, known locale: "." as the decimal separator whatever the caller's settings.
+export LC_ALL=C.UTF-8
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+# The machine's ImageMagick by its full name: another "convert" may come first in PATH.
+IM_CONVERT=/usr/bin/convert-im6.q16
+
+e2e_stop_pid() {
+    local pid=$1 i
+    kill -0 "$pid" 2>/dev/null || return 0
+    kill -TERM "$pid" 2>/dev/null
+    for i in $(seq 1 40); do
+        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_cleanup() {
+    local i
+    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop_pid "${E2E_PIDS[$i]}"
+    done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM
+
+e2e_die() {
+    echo "FATAL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on a free display (it reports the number through -displayfd) and openbox,
+# and waits until the window manager has announced itself on the root window.
+e2e_start_x() {
+    local fifo=$E2E_TMP/displayfd i
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$fifo" \
+        >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    E2E_PIDS+=("$E2E_XVFB_PID")
+    local display=""
+    if ! read -r -t 15 display <"$fifo" || [ -z "$display" ]; then
+        cat "$E2E_TMP/xvfb.log" >&2
+        e2e_die "Xvfb did not report a display"
+    fi
+    export DISPLAY=":$display"
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    for i in $(seq 1 200); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    e2e_die "openbox did not come up on $DISPLAY"
+}
+
+# Starts a program and remembers its PID in E2E_APP_PID; output goes to E2E_APP_LOG.
+e2e_launch() {
+    E2E_APP_LOG=$E2E_TMP/app.log
+    "$@" >"$E2E_APP_LOG" 2>&1 &
+    E2E_APP_PID=$!
+    E2E_PIDS+=("$E2E_APP_PID")
+}
+
+# Prints the id of the visible window of the program with exactly this title, waiting
+# for it up to the given seconds (default 10).
+e2e_wait_window() {
+    local title=$1 seconds=${2:-10} pattern
+    pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
+    timeout "$seconds" xdotool search --sync --onlyvisible --pid "$E2E_APP_PID" \
+        --name "$pattern" 2>/dev/null | head -n 1
+}
+
+# Waits until no visible window with that title is left; fails after the given seconds.
+e2e_wait_window_gone() {
+    local title=$1 seconds=${2:-5} pattern i
+    pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
+    for i in $(seq 1 $((seconds * 20))); do
+        xdotool search --onlyvisible --pid "$E2E_APP_PID" --name "$pattern" \
+            >/dev/null 2>&1 || return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Launches the program and waits for its main window; sets E2E_WIN.
+e2e_start_app() {
+    e2e_launch "$@"
+    E2E_WIN=$(e2e_wait_window "Orvane 1.0" 15)
+    [ -n "$E2E_WIN" ] || { cat "$E2E_APP_LOG" >&2; e2e_die "main window did not appear"; }
+    # The window manager gives new windows the focus; wait until it has.
+    e2e_wait_focus "$E2E_WIN" || e2e_die "main window did not get the focus"
+}
+
+e2e_wait_focus() {
+    local win=$1 i
+    for i in $(seq 1 100); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ] && return 0
+        xdotool windowactivate "$win" >/dev/null 2>&1
+        sleep 0.05
+    done
+    return 1
+}
+
+# Lets the program work through everything sent so far: a round trip through the X
+# server, then a short pause for its event loop.
+e2e_settle() {
+    xdotool getwindowfocus >/dev/null 2>&1
+    sleep "${1:-0.15}"
+}
+
+# Client-area coordinates of the controls, as designed: centres of the field and of
+# BitBtn1..BitBtn24 (the code in Tag runs along the rows of four).
+E2E_FIELD_X=$((120 + 209 / 2))
+E2E_FIELD_Y=$((40 + 21 / 2))
+E2E_COLUMNS=(38 142 238 334)
+e2e_button_xy() {
+    local code=$1
+    echo "$((E2E_COLUMNS[code % 4] + 45)) $((80 + (code / 4) * 40 + 12))"
+}
+
+e2e_click_at() {
+    xdotool mousemove --window "$E2E_WIN" "$1" "$2" click 1
+}
+
+# Clicks the conversion button with this code (0..23).
+e2e_click_button() {
+    local xy
+    read -r -a xy <<<"$(e2e_button_xy "$1")"
+    e2e_click_at "${xy[0]}" "${xy[1]}"
+    e2e_settle
+}
+
+e2e_click_field() {
+    e2e_click_at "$E2E_FIELD_X" "$E2E_FIELD_Y"
+    e2e_settle 0.1
+}
+
+e2e_keys() {
+    xdotool key --delay 30 "$@"
+    e2e_settle
+}
+
+e2e_type() {
+    xdotool type --delay 30 -- "$1"
+    e2e_settle
+}
+
+# Replaces the field's text with the given one: click, select all, type.
+e2e_set_field() {
+    e2e_click_field
+    xdotool key ctrl+a BackSpace
+    e2e_type "$1"
+}
+
+# Puts a marker into the CLIPBOARD so that a copy can be told from stale contents.
+e2e_mark_clipboard() {
+    E2E_MARK="e2e-mark-$RANDOM$RANDOM"
+    printf '%s' "$E2E_MARK" | xclip -selection clipboard -i >/dev/null 2>&1
+    local i
+    for i in $(seq 1 40); do
+        [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$E2E_MARK" ] && return 0
+        sleep 0.05
+    done
+    e2e_die "could not set the clipboard"
+}
+
+# Prints the clipboard once it no longer holds the marker; prints the marker itself
+# when nothing was copied within the given seconds.
+e2e_read_clipboard() {
+    local seconds=${1:-3} i text
+    for i in $(seq 1 $((seconds * 20))); do
+        text=$(xclip -o -selection clipboard 2>/dev/null) || text=$E2E_MARK
+        if [ "$text" != "$E2E_MARK" ]; then
+            printf '%s' "$text"
+            return 0
+        fi
+        sleep 0.05
+    done
+    printf '%s' "$E2E_MARK"
+}
+
+# Prints the field's text as a person would get it: select all and copy. Clicks into
+# the field first unless "focused" is given (then the field must already have the focus).
+# An empty field copies nothing: then the text is empty.
+e2e_read_field() {
+    [ "${1:-}" = focused ] || e2e_click_field
+    e2e_mark_clipboard
+    xdotool key ctrl+a ctrl+c
+    local text
+    text=$(e2e_read_clipboard 2)
+    [ "$text" = "$E2E_MARK" ] && text=""
+    printf '%s' "$text"
+}
+
+# Outer geometry of a top-level window with its window-manager frame: "x y w h".
+e2e_outer_geometry() {
+    local win=$1 info x y w h extents l r t b
+    info=$(xwininfo -id "$win")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    extents=$(xprop -id "$win" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
+    IFS=, read -r l r t b <<<"${extents:-0,0,0,0}"
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# A text property of a window, without quotes: e2e_prop WIN _NET_WM_ICON_NAME
+e2e_prop() {
+    xprop -id "$1" "$2" | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
+}
+
+# Fraction (0..1) of clearly red pixels in a window: the error icon is red, the rest of
+# a box is grey, black and white.
+e2e_red_fraction() {
+    local img=$E2E_TMP/red-$RANDOM.png
+    import -window "$1" "$img" 2>/dev/null || { echo 0; return; }
+    "$IM_CONVERT" "$img" -fx '(r > 0.6 && g < 0.35 && b < 0.35) ? 1 : 0' \
+        -format '%[fx:mean]' info:
+}
+
+# --- checks -----------------------------------------------------------------------
+
+e2e_case() {
+    E2E_CURRENT=$1
+    echo "--- $1"
+}
+
+e2e_fail() {
+    echo "FAIL [$E2E_CURRENT]: $*" >&2
+    E2E_FAILURES=$((E2E_FAILURES + 1))
+}
+
+# e2e_expect_eq WHAT EXPECTED ACTUAL
+e2e_expect_eq() {
+    if [ "$2" = "$3" ]; then
+        echo "ok   $1"
+    else
+        e2e_fail "$1: expected '$2', got '$3'"
+    fi
+}
+
+e2e_expect_true() {
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok   $what"
+    else
+        e2e_fail "$what"
+    fi
+}
+
+e2e_finish() {
+    if [ "$E2E_FAILURES" -ne 0 ]; then
+        echo "$E2E_FAILURES check(s) failed" >&2
+        exit 1
+    fi
+    echo "all checks passed"
+    exit 0
+}

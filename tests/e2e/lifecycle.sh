@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# How the process ends: closed through the window manager it exits with 0; when it
+# cannot start (no X server to talk to) it exits with 1 at once, without a crash.
+# Usage: lifecycle.sh <orvane binary>
+source "$(dirname "$0")/harness.sh"
+orvane=$1
+
+# Waits up to 5 s for the program to end; prints its exit code, or "running".
+exit_code_of_app() {
+    local i
+    for i in $(seq 1 100); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            wait "$E2E_APP_PID"
+            echo $?
+            return
+        fi
+        sleep 0.05
+    done
+    echo running
+}
+
+e2e_start_x
+
+e2e_case "closed by Alt+F4"
+e2e_start_app "$orvane"
+e2e_type "5"
+e2e_keys alt+F4
+e2e_expect_eq "exit code" "0" "$(exit_code_of_app)"
+
+e2e_case "closed by the close button of the frame"
+e2e_start_app "$orvane"
+read -r x y w _ <<<"$(e2e_outer_geometry "$E2E_WIN")"
+# openbox puts the close button at the right end of the title bar.
+xdotool mousemove $((x + w - 12)) $((y + 10)) click 1
+e2e_expect_eq "exit code" "0" "$(exit_code_of_app)"
+
+e2e_case "no X server"
+start=$(date +%s%N)
+DISPLAY=":$((60000 + RANDOM % 5000))" timeout 10 "$orvane" >"$E2E_TMP/fail.log" 2>&1
+code=$?
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+e2e_expect_eq "exit code" "1" "$code"
+e2e_expect_true "it ends at once (${elapsed_ms} ms)" test "$elapsed_ms" -lt 5000
+e2e_expect_true "it says why on standard error" test -s "$E2E_TMP/fail.log"
+
+e2e_finish
