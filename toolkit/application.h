@@ -35,6 +35,9 @@ public:
 
     const QString& Title() const noexcept;
 
+    // The first form created, or nullptr before there is one.
+    QWidget* MainForm() const noexcept;
+
     // Called whenever the system announces changed settings (QEvent::LocaleChange).
     void SetOnSettingChange(std::function<void()> handler);
 
@@ -47,3 +50,12 @@ private:
 
 // The one application object while it exists, else nullptr.
 extern TApplication* Application;
+
+// Why Qt could not open a display for this command line and environment, or an empty
+// string when it can. Qt aborts the process when no platform plugin starts, so this
+// is asked before any QApplication is created.
+QString DisplayProblem(int argc, char** argv);
+
+// The classic look (Qt's "Windows" style) and the program icon "MAINICON" for every
+// window; needs a QApplication.
+void ApplyClassicLookAndIcon();

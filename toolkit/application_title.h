@@ -8,5 +8,8 @@
 QString TitleFromModulePath(const QString& path);
 
 // The application title: the task bar's name for the program and the caption of both
-// message boxes.
+// message boxes. Without an application object, the title of the running executable.
 QString ApplicationTitle();
+
+// Full path of the running executable, also before any QCoreApplication exists.
+QString ExecutablePath();

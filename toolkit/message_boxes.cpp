@@ -1,1 +1,162 @@
-// placeholder until implemented
+#include "toolkit/message_boxes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+#include "toolkit/application.h"
+#include "toolkit/application_title.h"
+
+namespace {
+
+// Enter closes a box only without Shift, Ctrl or Alt; a focused QPushButton would
+// otherwise take any Enter as a press.
+class ModifiedEnterFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+                return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A box centred on the screen of the window it belongs to, placed once it knows its size.
+class ToolkitMessageBox final : public QMessageBox {
+public:
+    explicit ToolkitMessageBox(QScreen* screen) : screen_(screen) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!screen_ || event->spontaneous())
+            return;
+        if (screen() != screen_)
+            setScreen(screen_);
+        const QRect area = screen_->availableGeometry();
+        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+        topLeft.setX(std::max(topLeft.x(), area.left()));
+        topLeft.setY(std::max(topLeft.y(), area.top()));
+        move(topLeft);
+    }
+
+private:
+    QPointer<QScreen> screen_;
+};
+
+// The window the box belongs to: the active one, else the main form.
+QWidget* OwnerWindow()
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return Application ? Application->MainForm() : nullptr;
+}
+
+void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text)
+{
+    QPointer<QWidget> owner = OwnerWindow();
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+
+    // No parent: the box is application-modal and centred by us, not over a window.
+    ToolkitMessageBox box(owner ? owner->screen() : QGuiApplication::primaryScreen());
+    box.setWindowTitle(caption);
+    box.setIcon(icon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    ok->setText(QStringLiteral("OK"));
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.setWindowModality(Qt::ApplicationModal);
+    ModifiedEnterFilter filter;
+    box.installEventFilter(&filter);
+    ok->installEventFilter(&filter);
+    // Transient for its window, so the task bar shows no button of its own.
+    if (owner && owner->windowHandle()) {
+        box.winId();
+        box.windowHandle()->setTransientParent(owner->windowHandle());
+    }
+
+    box.exec();
+
+    // Back to the window and the control that had the focus before the box.
+    if (owner && owner->isVisible())
+        owner->activateWindow();
+    if (focus && focus->isVisible() && focus->isEnabled())
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void WriteToStandardError(const QString& caption, const std::string& text)
+{
+    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.c_str());
+}
+
+bool HasWidgets()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+std::string MessageWithFullStop(std::string_view message)
+{
+    std::string text(message);
+    // Compared as a byte code, so a multi-byte UTF-8 ending (lead byte >= 0xC2) gets one.
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
+        text += '.';
+    return text;
+}
+
+void ShowInformationBox(const QString& text)
+{
+    ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text);
+}
+
+void ShowErrorBox(const QString& caption, const QString& text)
+{
+    ShowBox(QMessageBox::Critical, caption, text);
+}
+
+void ReportException(const std::exception& exception)
+{
+    const std::string text = MessageWithFullStop(exception.what());
+    if (!HasWidgets()) {
+        WriteToStandardError(ApplicationTitle(), text);
+        return;
+    }
+    ShowErrorBox(ApplicationTitle(), QString::fromUtf8(text));
+}
+
+void ReportCurrentException() noexcept
+{
+    if (!std::current_exception())
+        return;
+    try {
+        try {
+            throw;
+        } catch (const std::exception& exception) {
+            ReportException(exception);
+        } catch (...) {
+            ReportException(std::runtime_error("Unknown exception"));
+        }
+    } catch (...) {
+        // The report itself failed (no memory for the box): standard error is all left.
+        std::fputs("Unknown exception while reporting an exception\n", stderr);
+    }
+}

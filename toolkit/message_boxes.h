@@ -18,3 +18,7 @@ void ReportCurrentException() noexcept;
 
 // One full stop appended when the last byte's code is above 0x2E ('.'); empty stays empty.
 std::string MessageWithFullStop(std::string_view message);
+
+// An error box with the given caption and text, shown like the two boxes above.
+// Needs a QApplication.
+void ShowErrorBox(const QString& caption, const QString& text);

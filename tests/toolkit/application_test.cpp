@@ -1,0 +1,527 @@
+// The application object, the two boxes and the central error handler, as a person
+// meets them. The executable is named "Toolkit_Boxes.test", so every caption must read
+// "Toolkit_boxes".
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "base/exception.h"
+#include "modal_box_driver.h"
+#include "toolkit/application.h"
+#include "toolkit/application_title.h"
+#include "toolkit/message_boxes.h"
+#include "toolkit/startup_failure.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("Toolkit_boxes");
+const QString kNotANumber = QStringLiteral(
+    "Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again");
+
+// Stands in for the main window: a field and a button, created by the application.
+class TestForm : public QWidget {
+public:
+    TestForm()
+    {
+        setWindowTitle(QStringLiteral("Main form"));
+        auto* layout = new QVBoxLayout(this);
+        edit = new QLineEdit(QStringLiteral("12.5"), this);
+        button = new QPushButton(QStringLiteral("in to mm"), this);
+        layout->addWidget(edit);
+        layout->addWidget(button);
+    }
+    QLineEdit* edit;
+    QPushButton* button;
+};
+
+TestForm* mainForm = nullptr;
+
+// A window whose close handler fails.
+class FailingCloseWindow : public QWidget {
+protected:
+    void closeEvent(QCloseEvent*) override { throw Exception("Cannot close now"); }
+};
+
+void ShowActive(QWidget* window)
+{
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+}
+
+// The bounds within which a centred box may sit: Qt rounds the half sizes.
+bool CentredOn(const QRect& frame, const QRect& area)
+{
+    const QPoint offset = frame.center() - area.center();
+    return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
+}
+
+} // namespace
+
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void boxesAsSeen_data();
+    void boxesAsSeen();
+    void closingKeys_data();
+    void closingKeys();
+    void focusReturns_data();
+    void focusReturns();
+    void boxOnTheMainWindowsScreen();
+
+private:
+    std::unique_ptr<ModalWatchdog> watchdog_;
+};
+
+void MessageBoxTest::init()
+{
+    watchdog_ = std::make_unique<ModalWatchdog>();
+    ShowActive(mainForm);
+}
+
+void MessageBoxTest::cleanup()
+{
+    QVERIFY2(!watchdog_->Fired(), "a modal box stayed open and had to be closed");
+    watchdog_.reset();
+}
+
+void MessageBoxTest::boxesAsSeen_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+
+    QTest::newRow("information box: no icon, no full stop added")
+        << false << kNotANumber << QMessageBox::NoIcon;
+    QTest::newRow("error box: critical icon, full stop added")
+        << true << "Floating point overflow." << QMessageBox::Critical;
+}
+
+void MessageBoxTest::boxesAsSeen()
+{
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+    QFETCH(QMessageBox::Icon, icon);
+
+    SeenBox seen;
+    SeeAndClose(seen);
+    if (error)
+        ReportException(EOverflow());
+    else
+        ShowInformationBox(kNotANumber);
+
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.caption, kTitle);
+    QCOMPARE(seen.iconText, kTitle);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, icon);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(seen.okIsDefault);
+    QVERIFY(seen.okIsEscape);
+    QVERIFY(seen.okHasFocus);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QVERIFY(!seen.hasParent);
+    QCOMPARE(seen.transientParent, mainForm->windowHandle());
+    QCOMPARE(seen.screen, mainForm->screen());
+    QVERIFY2(CentredOn(seen.frame, seen.screen->availableGeometry()),
+             qPrintable(QStringLiteral("box at %1,%2 %3x%4")
+                            .arg(seen.frame.x()).arg(seen.frame.y())
+                            .arg(seen.frame.width()).arg(seen.frame.height())));
+}
+
+Q_DECLARE_METATYPE(Qt::Key)
+
+void MessageBoxTest::closingKeys_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Space on OK") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("Shift+keypad Enter")
+        << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier) << false;
+    QTest::newRow("Ctrl+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Alt+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier) << false;
+    QTest::newRow("Shift+Escape") << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+}
+
+void MessageBoxTest::closingKeys()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, closes);
+
+    // Both boxes share their keys; each row runs on both.
+    for (const bool error : {false, true}) {
+        bool seen = false;
+        bool closedByKey = false;
+        WhenModalBoxAppears([&](QMessageBox* box) {
+            seen = true;
+            PressKey(box, key, modifiers);
+            QCoreApplication::processEvents();
+            closedByKey = !box->isVisible();
+            if (!closedByKey)
+                PressKey(box, Qt::Key_Escape);
+        });
+        if (error)
+            ReportException(std::runtime_error("disk full"));
+        else
+            ShowInformationBox(QStringLiteral("text"));
+        QVERIFY(seen);
+        QCOMPARE(closedByKey, closes);
+    }
+}
+
+void MessageBoxTest::focusReturns_data()
+{
+    QTest::addColumn<bool>("onEdit");
+    QTest::newRow("the pressed button") << false;
+    QTest::newRow("the field, its caret and selection untouched") << true;
+}
+
+void MessageBoxTest::focusReturns()
+{
+    QFETCH(bool, onEdit);
+    QWidget* focused = onEdit ? static_cast<QWidget*>(mainForm->edit) : mainForm->button;
+    mainForm->edit->deselect();
+    mainForm->edit->setCursorPosition(2);
+    focused->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), focused);
+
+    // Closed with the title bar's close button, the last of the closing routes.
+    bool seen = false;
+    WhenModalBoxAppears([&](QMessageBox* box) {
+        seen = true;
+        box->windowHandle()->close();
+    });
+    ShowInformationBox(kNotANumber);
+    QVERIFY(seen);
+
+    QTRY_COMPARE(QApplication::activeWindow(), mainForm);
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QVERIFY(!mainForm->edit->hasSelectedText());
+    QCOMPARE(mainForm->edit->cursorPosition(), 2);
+}
+
+void MessageBoxTest::boxOnTheMainWindowsScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2)
+        QSKIP("needs the two-screen offscreen platform set up in main()");
+    QScreen* second = screens.at(1);
+    const QPoint home = mainForm->pos();
+    mainForm->setScreen(second);
+    mainForm->move(second->availableGeometry().topLeft() + QPoint(40, 40));
+    ShowActive(mainForm);
+    QCOMPARE(mainForm->screen(), second);
+
+    for (const bool error : {false, true}) {
+        SeenBox seen;
+        SeeAndClose(seen);
+        if (error)
+            ReportException(EOverflow());
+        else
+            ShowInformationBox(kNotANumber);
+        QCOMPARE(seen.screen, second);
+        QVERIFY(second->availableGeometry().contains(seen.frame));
+        QVERIFY(CentredOn(seen.frame, second->availableGeometry()));
+    }
+
+    mainForm->setScreen(screens.at(0));
+    mainForm->move(home);
+}
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void titleLookAndIcon();
+    void exceptionFromClickIsReportedAndLoopGoesOn_data();
+    void exceptionFromClickIsReportedAndLoopGoesOn();
+    void exceptionFromAnyEventIsReported_data();
+    void exceptionFromAnyEventIsReported();
+    void failedCloseKeepsWindowOpen();
+    void localeChangeCallsSettingHandler();
+    void startupFailureBox();
+    void closingMainFormEndsRun();
+
+private:
+    std::unique_ptr<ModalWatchdog> watchdog_;
+};
+
+void ApplicationTest::init()
+{
+    watchdog_ = std::make_unique<ModalWatchdog>();
+}
+
+void ApplicationTest::cleanup()
+{
+    QVERIFY2(!watchdog_->Fired(), "a modal box stayed open and had to be closed");
+    watchdog_.reset();
+}
+
+void ApplicationTest::titleLookAndIcon()
+{
+    QCOMPARE(Application->Title(), kTitle);
+    QCOMPARE(ApplicationTitle(), kTitle);
+    QCOMPARE(Application->MainForm(), mainForm);
+    QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
+
+    ShowActive(mainForm);
+    QCOMPARE(mainForm->windowIconText(), kTitle);
+    // The window's own caption stays its own.
+    QCOMPARE(mainForm->windowTitle(), QStringLiteral("Main form"));
+    QWidget other;
+    other.show();
+    QCOMPARE(other.windowIconText(), kTitle);
+
+    const QImage icon(QStringLiteral(":/MAINICON"));
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+    QVERIFY(!QApplication::windowIcon().isNull());
+    QCOMPARE(mainForm->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+}
+
+enum class Failure { Exception, Overflow, StdException, Int };
+Q_DECLARE_METATYPE(Failure)
+
+void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn_data()
+{
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("Exception") << Failure::Exception << "Value out of range.";
+    QTest::newRow("EOverflow") << Failure::Overflow << "Floating point overflow.";
+    QTest::newRow("std::runtime_error, ends in '!'") << Failure::StdException << "disk full!";
+    QTest::newRow("int") << Failure::Int << "Unknown exception.";
+}
+
+void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
+{
+    QFETCH(Failure, failure);
+    QFETCH(QString, text);
+
+    ShowActive(mainForm);
+    QPushButton button(QStringLiteral("Throw"), mainForm);
+    button.show();
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&clicks, failure] {
+        if (++clicks > 1)
+            return;
+        switch (failure) {
+        case Failure::Exception: throw Exception("Value out of range");
+        case Failure::Overflow: throw EOverflow();
+        case Failure::StdException: throw std::runtime_error("disk full!");
+        case Failure::Int: throw 7;
+        }
+    });
+
+    SeenBox seen;
+    SeeAndClose(seen);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.caption, kTitle);
+
+    // The next click is handled as usual, and the button is not left pressed.
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(clicks, 2);
+    QVERIFY(!button.isDown());
+}
+
+enum class Trigger { SpaceKey, QueuedCall, Timer };
+Q_DECLARE_METATYPE(Trigger)
+
+void ApplicationTest::exceptionFromAnyEventIsReported_data()
+{
+    QTest::addColumn<Trigger>("trigger");
+    QTest::newRow("Space on a button") << Trigger::SpaceKey;
+    QTest::newRow("queued call from the loop") << Trigger::QueuedCall;
+    QTest::newRow("timer") << Trigger::Timer;
+}
+
+void ApplicationTest::exceptionFromAnyEventIsReported()
+{
+    QFETCH(Trigger, trigger);
+    ShowActive(mainForm);
+    int calls = 0;
+    const auto fail = [&calls] {
+        ++calls;
+        throw Exception("Failed in handler " + std::to_string(calls));
+    };
+
+    for (int round = 1; round <= 2; ++round) {
+        SeenBox seen;
+        SeeAndClose(seen);
+        QPushButton button(QStringLiteral("Go"), mainForm);
+        switch (trigger) {
+        case Trigger::SpaceKey:
+            QObject::connect(&button, &QPushButton::clicked, fail);
+            button.show();
+            button.setFocus();
+            QTest::keyClick(&button, Qt::Key_Space);
+            break;
+        case Trigger::QueuedCall:
+            QMetaObject::invokeMethod(&button, fail, Qt::QueuedConnection);
+            break;
+        case Trigger::Timer:
+            QTimer::singleShot(0, &button, fail);
+            break;
+        }
+        QTRY_VERIFY(seen.seen);
+        QCOMPARE(seen.text, QStringLiteral("Failed in handler %1.").arg(round));
+        QCOMPARE(calls, round);
+    }
+}
+
+void ApplicationTest::failedCloseKeepsWindowOpen()
+{
+    FailingCloseWindow window;
+    window.show();
+    SeenBox seen;
+    SeeAndClose(seen);
+    QVERIFY(!window.close());
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.text, QStringLiteral("Cannot close now."));
+    QVERIFY(window.isVisible());
+    window.hide();
+}
+
+void ApplicationTest::localeChangeCallsSettingHandler()
+{
+    int calls = 0;
+    Application->SetOnSettingChange([&calls] { ++calls; });
+
+    QEvent sent(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &sent);
+    QCOMPARE(calls, 1);
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+    QTRY_COMPARE(calls, 2);
+    // Only the notification to the application counts, not a widget's copy of it.
+    QEvent toWidget(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(mainForm, &toWidget);
+    QCOMPARE(calls, 2);
+
+    // A failing handler is reported like any other handler.
+    Application->SetOnSettingChange([] { throw Exception("No locale"); });
+    SeenBox seen;
+    SeeAndClose(seen);
+    QCoreApplication::sendEvent(qApp, &sent);
+    QCOMPARE(seen.text, QStringLiteral("No locale."));
+    Application->SetOnSettingChange(nullptr);
+}
+
+// Load address of this executable from the kernel's own map, independent of dladdr.
+static quintptr ExecutableLoadAddress()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    const QByteArray exe = QCoreApplication::applicationFilePath().toLocal8Bit();
+    // readAll: files under /proc report a size of 0, so atEnd() cannot be trusted.
+    for (const QByteArray& untrimmed : maps.readAll().split('\n')) {
+        const QByteArray line = untrimmed.trimmed();
+        if (line.endsWith(" " + exe)) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.at(2).toULongLong(nullptr, 16) == 0)
+                return fields.at(0).split('-').at(0).toULongLong(nullptr, 16);
+        }
+    }
+    return 0;
+}
+
+void ApplicationTest::startupFailureBox()
+{
+    const EOverflow overflow;
+    SeenBox seen;
+    SeeAndClose(seen);
+    QCOMPARE(ReportStartupFailure(std::make_exception_ptr(overflow)), 1);
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.caption, QStringLiteral("Application Error"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+
+    const QRegularExpression form(QStringLiteral(
+        "^Exception EOverflow in module Toolkit_Boxes\\.test at 0x([0-9a-f]+)\\.\\nFloating point overflow\\.$"));
+    const QRegularExpressionMatch match = form.match(seen.text);
+    QVERIFY2(match.hasMatch(), qPrintable(seen.text));
+    // The offset names the place that raised, counted from where the module is loaded.
+    const quintptr base = ExecutableLoadAddress();
+    QVERIFY(base != 0);
+    QCOMPARE(base + match.captured(1).toULongLong(nullptr, 16),
+             reinterpret_cast<quintptr>(overflow.RaiseAddress()));
+
+    // Not derived from Exception: class name and message, no address.
+    QCOMPARE(StartupFailureText(std::make_exception_ptr(std::out_of_range("index 3"))),
+             QStringLiteral("Exception std::out_of_range in module Toolkit_Boxes.test.\nindex 3."));
+    QCOMPARE(StartupFailureText(std::make_exception_ptr(7)),
+             QStringLiteral("Exception int in module Toolkit_Boxes.test."));
+}
+
+void ApplicationTest::closingMainFormEndsRun()
+{
+    bool stillRunningAfterOtherWindowClosed = false;
+    QWidget other;
+    QTimer::singleShot(0, &other, [&] {
+        // Another top-level window closing does not end the program...
+        other.show();
+        other.close();
+        QTimer::singleShot(50, &other, [&] {
+            stillRunningAfterOtherWindowClosed = true;
+            // ...the main form closing does.
+            mainForm->close();
+        });
+    });
+    QCOMPARE(Application->Run(), 0);
+    QVERIFY(stillRunningAfterOtherWindowClosed);
+    QVERIFY(!mainForm->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    // Two offscreen screens side by side, so a box can be seen to follow its window.
+    QTemporaryFile screens;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.open()) {
+        screens.write(R"({ "screens": [
+            { "name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
+            { "name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96 } ] })");
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
+    TApplication app(argc, argv);
+    app.Initialize();
+    app.CreateForm(mainForm);
+
+    int status = 0;
+    MessageBoxTest boxes;
+    status |= QTest::qExec(&boxes, argc, argv);
+    ApplicationTest application;
+    status |= QTest::qExec(&application, argc, argv);
+    return status;
+}
+
+#include "application_test.moc"
