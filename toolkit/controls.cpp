@@ -18,7 +18,11 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent)
 
 void TLabel::AdjustBounds()
 {
-    resize(sizeHint());
+    // The advance of the text, not its ink: what the designed sizes were measured by.
+    const QFontMetrics metrics(font());
+    const QMargins margins = contentsMargins();
+    resize(metrics.horizontalAdvance(text()) + margins.left() + margins.right(),
+           metrics.height() + margins.top() + margins.bottom());
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
-#include <QVBoxLayout>
+#include <QScrollBar>
 #include <QVariant>
 
 #include "toolkit/controls.h"
@@ -44,7 +44,7 @@ void AutoSizeControl(QWidget* widget)
 }
 
 // Tab and Shift+Tab scroll the focused control into view through the focus handler of
-// the form, with no margin; QScrollArea's own handling would add 50 pixels.
+// the form; QScrollArea's own handling would add a margin and aim at the caret.
 class FormScrollArea : public QScrollArea {
 public:
     using QScrollArea::QScrollArea;
@@ -69,13 +69,13 @@ TForm::TForm(QWidget* parent)
     client_->setObjectName(QStringLiteral("ClientWidget"));
     scrollBox_->setWidget(client_);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrollBox_);
+    // Placed by hand rather than by a layout, which would give the window a minimum
+    // size; the form has no constraints of its own.
+    scrollBox_->setGeometry(rect());
 
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && client_->isAncestorOf(now)) {
-            scrollBox_->ensureWidgetVisible(now, 0, 0);
+            ScrollInView(now);
         }
     });
 }
@@ -155,13 +155,34 @@ void TForm::UpdateExtent()
     client_->setMinimumSize(ControlsExtent());
 }
 
+void TForm::ScrollInView(const QWidget* control)
+{
+    const QRect r(control->mapTo(client_, QPoint(0, 0)), control->size());
+    const QSize view = scrollBox_->viewport()->size();
+    // The nearest edge comes into view; of a control wider or taller than the view,
+    // its left or top edge.
+    const auto scroll = [](QScrollBar* bar, int low, int high, int visible) {
+        const int first = bar->value();
+        if (low < first) {
+            bar->setValue(low);
+        } else if (high > first + visible) {
+            bar->setValue(std::min(high, low + visible) - visible);
+        }
+    };
+    scroll(scrollBox_->horizontalScrollBar(), r.left(), r.left() + r.width(), view.width());
+    scroll(scrollBox_->verticalScrollBar(), r.top(), r.top() + r.height(), view.height());
+}
+
 bool TForm::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
+    case QEvent::Resize:
+        scrollBox_->setGeometry(rect());
+        AdjustToFrame();
+        break;
     case QEvent::Show:
     case QEvent::Move:
-    case QEvent::Resize:
         AdjustToFrame();
         break;
     default:

@@ -34,6 +34,10 @@ public:
     // The area the controls cover, from the client's top-left corner.
     QSize ControlsExtent() const;
 
+    // Scrolls the client area so that `control` shows, or its top-left part when it
+    // is larger than the visible area; what a focus change does.
+    void ScrollInView(const QWidget* control);
+
     // Scales the controls by numerator/denominator; what Loaded() applies for a font
     // that does not match the design metrics.
     void ScaleControls(int numerator, int denominator);

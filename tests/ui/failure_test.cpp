@@ -1,0 +1,156 @@
+// Bad input and overflow through the real modal boxes, and the decimal separator
+// reloaded on a locale change between presses.
+
+#include <cstdlib>
+
+#include "toolkit/application_title.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString kNotANumber = QStringLiteral(
+    "Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again");
+const QString kOverflow = QStringLiteral("Floating point overflow.");
+
+enum class Route { Click, Enter, Space };
+
+void Press(TBitBtn* button, Route route)
+{
+    switch (route) {
+    case Route::Click:
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        break;
+    case Route::Enter:
+        button->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        break;
+    case Route::Space:
+        button->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        break;
+    }
+}
+
+void SwitchLocale(const char* name)
+{
+    ::setenv("LC_ALL", name, 1);
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Route)
+
+class FailureTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void failedPress_data();
+    void failedPress();
+    void localeChangeBetweenPresses();
+
+private:
+    std::unique_ptr<OpenWindow> window_;
+    std::unique_ptr<ModalBoxCloser> boxes_;
+};
+
+void FailureTest::init()
+{
+    boxes_ = std::make_unique<ModalBoxCloser>();
+    window_ = std::make_unique<OpenWindow>();
+    QVERIFY(window_->Open());
+}
+
+void FailureTest::cleanup()
+{
+    window_.reset();
+    boxes_.reset();
+    SwitchLocale("C.UTF-8");
+}
+
+void FailureTest::failedPress_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Route>("route");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    // What the next press does, straight after the box.
+    QTest::addColumn<QString>("nextStart");
+    QTest::addColumn<QString>("nextButton");
+    QTest::addColumn<QString>("nextText");
+
+    const auto info = QMessageBox::NoIcon;
+    const auto error = QMessageBox::Critical;
+    QTest::newRow("letters, clicked") << "abc" << "BitBtn1" << Route::Click << kNotANumber << info << "1" << "BitBtn1" << "25.4";
+    QTest::newRow("digit and tab, Enter") << "5\t" << "BitBtn5" << Route::Enter << kNotANumber << info << "5" << "BitBtn5" << "8.0467";
+    QTest::newRow("beyond the extended range, Space")
+        << "1e4999" << "BitBtn3" << Route::Space << kNotANumber << info << "2" << "BitBtn3" << "1.8288";
+    QTest::newRow("1e308 under in to mm, then mm to in")
+        << "1e308" << "BitBtn1" << Route::Click << kOverflow << error << "1e308" << "BitBtn2" << "3.93700787401575E306";
+    QTest::newRow("1e309 read, Enter") << "1e309" << "BitBtn2" << Route::Enter << kOverflow << error << "1e307" << "BitBtn20" << "1.8E307";
+    QTest::newRow("1e308 under Cels to Farenheit, Space")
+        << "1e308" << "BitBtn20" << Route::Space << kOverflow << error << "1e308" << "BitBtn19" << "5.55555555555556E307";
+}
+
+void FailureTest::failedPress()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, button);
+    QFETCH(Route, route);
+    QFETCH(QString, boxText);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QString, nextStart);
+    QFETCH(QString, nextButton);
+    QFETCH(QString, nextText);
+
+    TEdit* field = window_->Field();
+    field->setText(start);
+    Press(window_->Button(button), route);
+
+    const QList<SeenBox> seen = boxes_->Take();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, boxText);
+    QCOMPARE(seen[0].icon, icon);
+    QCOMPARE(seen[0].caption, ApplicationTitle());
+    QCOMPARE(field->text(), start);
+    QTRY_COMPARE(FocusedName(), button);
+    QVERIFY(window_->Form()->isVisible());
+
+    field->setText(nextStart);
+    Press(window_->Button(nextButton), Route::Click);
+    QCOMPARE(boxes_->Take().size(), 0);
+    QCOMPARE(field->text(), nextText);
+}
+
+void FailureTest::localeChangeBetweenPresses()
+{
+    TEdit* field = window_->Field();
+    TBitBtn* inToMm = window_->Button(QStringLiteral("BitBtn1"));
+
+    SwitchLocale("de_DE.UTF-8");
+    field->setText(QStringLiteral("1,5"));
+    QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(field->text(), QStringLiteral("38,1"));
+    QCOMPARE(boxes_->Take().size(), 0);
+
+    // The result written before keeps its comma, which no longer reads as a number.
+    SwitchLocale("C.UTF-8");
+    QCOMPARE(field->text(), QStringLiteral("38,1"));
+    QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QList<SeenBox> seen = boxes_->Take();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, kNotANumber);
+    QCOMPARE(field->text(), QStringLiteral("38,1"));
+
+    field->setText(QStringLiteral("1.5"));
+    QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(field->text(), QStringLiteral("38.1"));
+}
+
+ORVANE_UI_TEST_MAIN(FailureTest)
+#include "failure_test.moc"
