@@ -1,5 +1,6 @@
 #include "conversion/number_text.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -218,6 +219,93 @@ long double ParseNumberText(std::string_view text, char separator) {
     return negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+// A GCC and clang extension on x86-64; marked so that -Wpedantic accepts it.
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr std::uint64_t kTenTo17 = 100000000000000000ULL;
+constexpr std::uint64_t kTenTo18 = 1000000000000000000ULL;
+
+// 5^0 .. 5^27, each below 2^63.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 5;
+    }
+    return powers;
+}();
+
+// a x 10^p rounded to an integer, ties to even, when that is exact in 128 bits: a = m x 2^e
+// and 0 <= p <= 27, so m x 5^p < 2^116 and only a shift by e + p is left.
+bool ScaledRoundedExactly(std::uint64_t m, int e, int p, std::uint64_t& floor, std::uint64_t& rounded) {
+    const UInt128 scaled = static_cast<UInt128>(m) * kPowersOfFive[static_cast<std::size_t>(p)];
+    const int shift = e + p;
+    if (shift >= 0) {
+        if (shift >= 64) return false;
+        const UInt128 whole = scaled << shift;
+        if (whole >= kTenTo18 * 10) return false;
+        floor = rounded = static_cast<std::uint64_t>(whole);
+        return true;
+    }
+    const int right = -shift;
+    if (right >= 127) return false;
+    const UInt128 quotient = scaled >> right;
+    if (quotient >= kTenTo18 * 10) return false;
+    const UInt128 remainder = scaled - (quotient << right);
+    const UInt128 half = static_cast<UInt128>(1) << (right - 1);
+    floor = static_cast<std::uint64_t>(quotient);
+    rounded = floor + ((remainder > half || (remainder == half && (floor & 1) != 0)) ? 1 : 0);
+    return true;
+}
+
+// The 18 correctly rounded digits of a as N (10^17 <= N < 10^18) and E, a ~ N x 10^(E-18),
+// computed exactly for 1e-10 <= a < 1e18, where most field values lie: the same digits as
+// std::to_chars gives, without its general-purpose cost.
+bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    if (biased == 0) return false;
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e2 = biased - 1075;
+    // floor(log10(2^(e2+52))) <= floor(log10(a)), at most one less.
+    const int d = ((e2 + 52) * 78913) >> 18;
+    for (int p = 17 - d; p >= 17 - d - 1; --p) {
+        if (p < 0 || p > 27) return false;
+        std::uint64_t floor = 0;
+        std::uint64_t rounded = 0;
+        if (!ScaledRoundedExactly(m, e2, p, floor, rounded)) return false;
+        if (floor >= kTenTo18) continue;  // a has one digit more before the point
+        if (floor < kTenTo17) return false;
+        e = 18 - p;
+        n = rounded;
+        if (n == kTenTo18) {  // 999...9.5 rounds up to a new digit
+            n = kTenTo17;
+            ++e;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The same digits from the standard library, for the magnitudes outside the exact range.
+void EighteenDigitsFromLibrary(double a, std::uint64_t& n, int& e) {
+    // "d.ddddddddddddddddde+XXX"
+    char scientific[32];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, a,
+                                      std::chars_format::scientific, 17);
+    n = static_cast<std::uint64_t>(scientific[0] - '0');
+    for (int i = 2; i < 19; ++i) n = n * 10 + static_cast<std::uint64_t>(scientific[i] - '0');
+    int exponent10 = 0;
+    std::from_chars(scientific + 20 + (scientific[20] == '+' ? 1 : 0), result.ptr, exponent10);
+    e = exponent10 + 1;
+}
+
+}  // namespace
+
 char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
     if (value == 0.0) {
         *out++ = '0';
@@ -228,35 +316,24 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
         value = -value;
     }
 
-    // 18 correctly rounded significant digits: "d.ddddddddddddddddde+XXX".
-    char scientific[32];
-    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                      std::chars_format::scientific, 17);
-    char digits[18];
-    digits[0] = scientific[0];
-    std::memcpy(digits + 1, scientific + 2, 17);
-    int exponent10 = 0;
-    std::from_chars(scientific + 20 + (scientific[20] == '+' ? 1 : 0), result.ptr, exponent10);
     // The written magnitude is 0.d1...dn x 10^e.
-    int e = exponent10 + 1;
+    std::uint64_t eighteen = 0;
+    int e = 0;
+    if (!EighteenDigitsExactly(value, eighteen, e)) EighteenDigitsFromLibrary(value, eighteen, e);
 
     // 15 digits, halves away from zero on the 16th of the 18 (never on the value itself,
-    // which would round 1070246007805.2449951171875 down).
-    int n = 15;
-    if (digits[15] >= '5') {
-        int i = 14;
-        while (i >= 0 && digits[i] == '9') {
-            digits[i] = '0';
-            --i;
-        }
-        if (i < 0) {
-            digits[0] = '1';
-            n = 1;
-            ++e;
-        } else {
-            ++digits[i];
-        }
+    // which would round 1070246007805.2449951171875 down); all nines carry into "1".
+    std::uint64_t fifteen = (eighteen + 500) / 1000;
+    if (fifteen == kTenTo17 / 100) {
+        fifteen /= 10;
+        ++e;
     }
+    char digits[15];
+    for (int i = 14; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + fifteen % 10);
+        fifteen /= 10;
+    }
+    int n = 15;
     while (n > 1 && digits[n - 1] == '0') --n;
 
     if (e >= -3 && e <= 15) {

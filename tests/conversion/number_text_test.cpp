@@ -323,6 +323,8 @@ TEST(WriteReference, RandomDoublesMatchMpfr) {
     for (int i = 0; i < 100000; ++i) {
         std::uint64_t bits = random();
         if (i % 4 == 0) bits &= 0x800fffffffffffffULL;  // subnormal
+        // Field-sized magnitudes, about 1e-13 to 1e20.
+        if (i % 4 == 1) bits = (bits & 0x800fffffffffffffULL) | ((0x3d3ULL + (bits >> 52) % 0x70) << 52);
         double v = 0;
         std::memcpy(&v, &bits, sizeof v);
         if (!std::isfinite(v)) continue;
@@ -338,7 +340,8 @@ TEST(WriteReference, DoublesNearTheSixteenthAndEighteenthDigitMidpointsMatchMpfr
     for (int i = 0; i < 60000; ++i) {
         const std::size_t length = i % 2 ? 15 : 18;
         std::string text = std::to_string(1 + random() % 9) + Digits(random, length - 1) + "5e" +
-                           std::to_string(static_cast<int>(random() % 600) - 320);
+                           std::to_string(i % 4 < 2 ? static_cast<int>(random() % 600) - 320
+                                                    : static_cast<int>(random() % 40) - 30);
         ExpectWritesLikeReference(std::strtod(text.c_str(), nullptr));
     }
 }
