@@ -151,7 +151,7 @@ QString XDisplayProblem(const QByteArray& display)
     }
     dlclose(xcb);
     if (failed)
-        return QStringLiteral("cannot connect to X display \"%1\"").arg(QString::fromLocal8Bit(display));
+        return QStringLiteral("X display \"%1\" cannot be reached").arg(QString::fromLocal8Bit(display));
     return {};
 }
 
@@ -179,7 +179,7 @@ QString WaylandDisplayProblem()
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     if (!connected)
-        return QStringLiteral("cannot connect to Wayland display \"%1\"").arg(QString::fromLocal8Bit(display));
+        return QStringLiteral("Wayland display \"%1\" cannot be reached").arg(QString::fromLocal8Bit(display));
     return {};
 }
 
@@ -219,12 +219,12 @@ QString DisplayProblem(int argc, char** argv)
     QStringList problems;
     // Qt tries the platforms in order and takes the first that starts.
     for (const QByteArray& entry : platforms.split(';')) {
-        const QString name = QString::fromLocal8Bit(entry.left(entry.indexOf(':')));
+        const QString name = QString::fromLocal8Bit(entry.split(':').constFirst());
         if (name.isEmpty())
             continue;
         QString problem;
         if (!HasPlatformPlugin(name, dirs))
-            problem = QStringLiteral("no platform plugin \"%1\"").arg(name);
+            problem = QStringLiteral("platform plugin \"%1\" not found").arg(name);
         else if (name == QLatin1String("xcb"))
             problem = XDisplayProblem(xDisplay);
         else if (name.startsWith(QLatin1String("wayland")))

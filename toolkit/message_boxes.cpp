@@ -125,6 +125,10 @@ std::string MessageWithFullStop(std::string_view message)
 
 void ShowInformationBox(const QString& text)
 {
+    if (!HasWidgets()) {
+        WriteToStandardError(ApplicationTitle(), text.toStdString());
+        return;
+    }
     ShowBox(QMessageBox::NoIcon, ApplicationTitle(), text);
 }
 

@@ -99,12 +99,14 @@ int ReportStartupFailure(std::exception_ptr error) noexcept
             ShowErrorBox(kCaption, text);
             return 1;
         }
+        // A window-less application object cannot show a box, nor make way for one.
+        const bool windowless = QCoreApplication::instance() != nullptr;
         // The application object is gone with the failed start-up: a short-lived
         // QApplication shows the box, if a display can be opened at all.
         static std::string program = ExecutablePath().toStdString();
         static char* arguments[] = {program.data(), nullptr};
         int count = 1;
-        if (DisplayProblem(count, arguments).isEmpty()) {
+        if (!windowless && DisplayProblem(count, arguments).isEmpty()) {
             QApplication app(count, arguments);
             ApplyClassicLookAndIcon();
             ShowErrorBox(kCaption, text);
