@@ -304,6 +304,25 @@ void EighteenDigitsFromLibrary(double a, std::uint64_t& n, int& e) {
     e = exponent10 + 1;
 }
 
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// v < 10^8 as exactly eight digits, leading zeros included.
+void WriteEightDigits(char* out, std::uint32_t v) noexcept {
+    const std::uint32_t high = v / 10000;
+    const std::uint32_t low = v % 10000;
+    std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
 }  // namespace
 
 char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
@@ -328,11 +347,11 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
         fifteen /= 10;
         ++e;
     }
-    char digits[15];
-    for (int i = 14; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + fifteen % 10);
-        fifteen /= 10;
-    }
+    // Sixteen places, the first always "0"; two independent halves keep the divisions short.
+    char places[16];
+    WriteEightDigits(places, static_cast<std::uint32_t>(fifteen / 100000000));
+    WriteEightDigits(places + 8, static_cast<std::uint32_t>(fifteen % 100000000));
+    const char* const digits = places + 1;
     int n = 15;
     while (n > 1 && digits[n - 1] == '0') --n;
 
