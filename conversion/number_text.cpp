@@ -11,6 +11,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <utility>
 
 #include "base/exception.h"
 
@@ -25,7 +26,7 @@ constexpr std::size_t kMaxExtendedDigits = 4933;
 // The exponent stops right after the digit with which it reaches this.
 constexpr int kExponentStop = 500;
 
-// At or below this k every nonzero M gives a magnitude far under the smallest subnormal.
+// At or below this k the value is zero whatever M is, without weighing its digits.
 constexpr std::int64_t kZeroExponent = -5120;
 
 // 10^0 .. 10^27 are exact in extended (5^27 < 2^64), so one operation with them is
