@@ -131,8 +131,9 @@ bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
 }
 
 // libxcb is loaded here rather than linked: Qt's xcb plugin brings it anyway, and a
-// system without it simply has no X display to offer.
-QString XDisplayProblem(const QByteArray& display)
+// system without it simply has no X display to offer. A connection that works is
+// handed to `hold`, to be closed once Qt has its own.
+QString XDisplayProblem(const QByteArray& display, std::function<void()>& hold)
 {
     if (display.isEmpty())
         return QStringLiteral("DISPLAY is not set");
@@ -143,15 +144,21 @@ QString XDisplayProblem(const QByteArray& display)
     const auto hasError =
         reinterpret_cast<decltype(&xcb_connection_has_error)>(dlsym(xcb, "xcb_connection_has_error"));
     const auto disconnect = reinterpret_cast<decltype(&xcb_disconnect)>(dlsym(xcb, "xcb_disconnect"));
-    bool failed = true;
-    if (connect && hasError && disconnect) {
-        xcb_connection_t* connection = connect(display.constData(), nullptr);
-        failed = hasError(connection) != 0;
-        disconnect(connection);
+    if (!connect || !hasError || !disconnect) {
+        dlclose(xcb);
+        return QStringLiteral("libxcb.so.1 lacks its functions");
     }
-    dlclose(xcb);
-    if (failed)
+    xcb_connection_t* connection = connect(display.constData(), nullptr);
+    const bool failed = hasError(connection) != 0;
+    const auto close = [xcb, connection, disconnect] {
+        disconnect(connection);
+        dlclose(xcb);
+    };
+    if (failed) {
+        close();
         return QStringLiteral("X display \"%1\" cannot be reached").arg(QString::fromLocal8Bit(display));
+    }
+    hold = close;
     return {};
 }
 
@@ -185,7 +192,18 @@ QString WaylandDisplayProblem()
 
 } // namespace
 
-QString DisplayProblem(int argc, char** argv)
+DisplayCheck::DisplayCheck(int argc, char** argv)
+{
+    problem_ = Check(argc, argv);
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    if (release_)
+        release_();
+}
+
+QString DisplayCheck::Check(int argc, char** argv)
 {
     QByteArray platforms;
     QByteArray xDisplay = Environment("DISPLAY");
@@ -226,7 +244,7 @@ QString DisplayProblem(int argc, char** argv)
         if (!HasPlatformPlugin(name, dirs))
             problem = QStringLiteral("platform plugin \"%1\" not found").arg(name);
         else if (name == QLatin1String("xcb"))
-            problem = XDisplayProblem(xDisplay);
+            problem = XDisplayProblem(xDisplay, release_);
         else if (name.startsWith(QLatin1String("wayland")))
             problem = WaylandDisplayProblem();
         if (problem.isEmpty())
@@ -245,10 +263,12 @@ struct TApplication::Private {
 
 TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Private>())
 {
-    const QString problem = DisplayProblem(argc, argv);
-    if (!problem.isEmpty())
-        throw Exception("Cannot open the display: " + problem.toStdString());
-    d_->app = std::make_unique<ToolkitApplication>(argc, argv);
+    {
+        const DisplayCheck display(argc, argv);
+        if (!display.Problem().isEmpty())
+            throw Exception("Cannot open the display: " + display.Problem().toStdString());
+        d_->app = std::make_unique<ToolkitApplication>(argc, argv);
+    }
     // Formed once, before any window exists; nothing changes it later.
     d_->app->title = TitleFromModulePath(QCoreApplication::applicationFilePath());
     ApplyClassicLookAndIcon();

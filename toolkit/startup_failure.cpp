@@ -106,11 +106,14 @@ int ReportStartupFailure(std::exception_ptr error) noexcept
         static std::string program = ExecutablePath().toStdString();
         static char* arguments[] = {program.data(), nullptr};
         int count = 1;
-        if (!windowless && DisplayProblem(count, arguments).isEmpty()) {
-            QApplication app(count, arguments);
-            ApplyClassicLookAndIcon();
-            ShowErrorBox(kCaption, text);
-            return 1;
+        if (!windowless) {
+            const DisplayCheck display(count, arguments);
+            if (display.Problem().isEmpty()) {
+                QApplication app(count, arguments);
+                ApplyClassicLookAndIcon();
+                ShowErrorBox(kCaption, text);
+                return 1;
+            }
         }
         std::fprintf(stderr, "%s\n%s\n", kCaption.toLocal8Bit().constData(),
                      text.toLocal8Bit().constData());
