@@ -228,7 +228,7 @@ QString DisplayCheck::Check(int argc, char** argv)
             platforms = "wayland;xcb";
         else
             platforms = "xcb";
-        if (Environment("DISPLAY").isEmpty() && Environment("WAYLAND_DISPLAY").isEmpty()
+        if (xDisplay.isEmpty() && Environment("WAYLAND_DISPLAY").isEmpty()
             && Environment("XDG_SESSION_TYPE") != "wayland")
             return QStringLiteral("DISPLAY and WAYLAND_DISPLAY are not set");
     }

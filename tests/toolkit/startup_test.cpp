@@ -36,6 +36,9 @@ void StartupTest::failedStartReports_data()
     QTest::newRow("X display that cannot be reached")
         << QStringList{"overflow"} << (headless + QStringList{"DISPLAY=:4711"})
         << noDisplay.arg("X display \":4711\" cannot be reached") << "^$";
+    QTest::newRow("X display from the command line that cannot be reached")
+        << QStringList{"overflow", "-display", ":4711"} << headless
+        << noDisplay.arg("X display \":4711\" cannot be reached") << "^$";
     QTest::newRow("unknown platform")
         << QStringList{"overflow"} << (headless + QStringList{"QT_QPA_PLATFORM=nosuchplatform"})
         << noDisplay.arg("platform plugin \"nosuchplatform\" not found") << "^$";
