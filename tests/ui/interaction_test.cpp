@@ -44,6 +44,7 @@ private Q_SLOTS:
     void steps_data();
     void steps();
     void everyButtonConvertsByItsOwnCode();
+    void onlyTheLowByteOfTagCounts();
     void equalTextKeepsCaretAndSelection_data();
     void equalTextKeepsCaretAndSelection();
     void selectionIsHiddenWhileTheWindowIsInactive();
@@ -187,6 +188,17 @@ void InteractionTest::everyButtonConvertsByItsOwnCode()
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         const QString expected = QString::fromStdString(ConvertText("3", static_cast<ConversionCode>(code), '.'));
         QCOMPARE(window_->Field()->text(), expected);
+    }
+}
+
+void InteractionTest::onlyTheLowByteOfTagCounts()
+{
+    TBitBtn* button = window_->Button(QStringLiteral("BitBtn1"));
+    for (const int tag : {0x101, -255}) {
+        button->setProperty("Tag", tag);
+        window_->Field()->setText(QStringLiteral("25.4"));
+        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(window_->Field()->text(), QStringLiteral("1"));  // code 1, "mm to in"
     }
 }
 
