@@ -1,0 +1,288 @@
+// orvane-convert through its command line: arguments, exit codes, standard streams.
+
+#include <fcntl.h>
+#include <locale.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/convert/run_program.h"
+
+namespace {
+
+const std::string kProgram = ORVANE_CONVERT_PATH;
+
+ProgramResult Convert(const std::vector<std::string>& args, const std::string& input = {},
+                  const std::string& locale = "C.UTF-8") {
+    return RunProgram(kProgram, args, input, locale);
+}
+
+std::string Describe(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) text += " [" + a + "]";
+    return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    return lines;
+}
+
+struct OneShotCase {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string err;
+};
+
+TEST(ConvertOneShot, ResultsAndFailures) {
+    const OneShotCase cases[] = {
+        {{"0", "1"}, 0, "25.4\n", ""},
+        {{"in to mm", "1"}, 0, "25.4\n", ""},
+        {{"Cels to Farenheit", "37"}, 0, "98.6\n", ""},
+        {{"W to HP", "745.7"}, 0, "1\n", ""},
+        {{"1", "23976.59"}, 0, "943.960236220472\n", ""},
+        // Blank text converts as "0".
+        {{"18", ""}, 0, "-17.7777777777778\n", ""},
+        {{"Farenheit to Cels", "   "}, 0, "-17.7777777777778\n", ""},
+        // Codes are decimal, leading zeros allowed; 24..255 leave the number alone.
+        {{"007", "1"}, 0, "2.47\n", ""},
+        {{"255", "2.50"}, 0, "2.5\n", ""},
+        // A text that looks like an option, after the code, is still the text.
+        {{"0", "-5"}, 0, "-127\n", ""},
+        {{"--", "0", "--list"}, 1, "", "'--list' is not a valid floating point value\n"},
+        {{"--separator", ",", "0", "12,5"}, 0, "317,5\n", ""},
+        {{"--separator", ",", "0", "12.5"}, 1, "", "'12.5' is not a valid floating point value\n"},
+        {{"0", "abc"}, 1, "", "'abc' is not a valid floating point value\n"},
+        {{"0", "5\t"}, 1, "", "'5\t' is not a valid floating point value\n"},
+        {{"0", "1e308"}, 2, "", "Floating point overflow.\n"},
+        {{"200", "1e400"}, 2, "", "Floating point overflow.\n"},
+    };
+    for (const OneShotCase& c : cases) {
+        SCOPED_TRACE(Describe(c.args));
+        const ProgramResult r = Convert(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"256", "1"}, "conversion code 256 is out of range 0..255"},
+        {{"99999999999", "1"}, "conversion code 99999999999 is out of range 0..255"},
+        {{"in to MM", "1"}, "unknown conversion code 'in to MM'"},
+        {{"in to mm ", "1"}, "unknown conversion code 'in to mm '"},
+        {{"12x", "1"}, "unknown conversion code '12x'"},
+        {{"0"}, "expected CODE and TEXT, or neither"},
+        {{"0", "1", "2"}, "expected CODE and TEXT, or neither"},
+        {{"--separator", ",.", "0", "1"}, "the separator must be one byte"},
+        {{"--separator", "", "0", "1"}, "the separator must be one byte"},
+        {{"--separator"}, "--separator needs a character"},
+        {{"--bogus", "0", "1"}, "unknown option '--bogus'"},
+        {{"--list", "0", "1"}, "--list takes no CODE or TEXT"},
+    };
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(Describe(args));
+        const ProgramResult r = Convert(args);
+        EXPECT_EQ(r.exitCode, 64);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: orvane-convert"), std::string::npos) << r.err;
+    }
+}
+
+TEST(ConvertStream, OneAnswerPerLineInOrder) {
+    const std::string input =
+        "0\t1\n"
+        "in to mm\t1\n"
+        "19\t37\n"
+        "18\t\n"                 // empty text converts as "0"
+        "1\tabc\n"
+        "0\t1e308\n"
+        "0\t1\t2\n"              // the text keeps its further tab
+        "0\t1\r\n"               // and its carriage return
+        "5 1\n"
+        "\n"
+        "xx\t1\n"
+        "\t1\n"
+        "256\t1\n"
+        "24\t0.1\n"
+        "1\t23976.59";           // last line without a line feed
+    const std::string expected =
+        "ok\t25.4\n"
+        "ok\t25.4\n"
+        "ok\t98.6\n"
+        "ok\t-17.7777777777778\n"
+        "bad-input\n"
+        "overflow\n"
+        "bad-input\n"
+        "bad-input\n"
+        "error\tline 9: no tab between code and text\n"
+        "error\tline 10: no tab between code and text\n"
+        "error\tline 11: unknown conversion code 'xx'\n"
+        "error\tline 12: unknown conversion code ''\n"
+        "error\tline 13: conversion code 256 is out of range 0..255\n"
+        "ok\t0.1\n"
+        "ok\t943.960236220472\n";
+    const ProgramResult r = Convert({}, input);
+    EXPECT_EQ(r.out, expected);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ConvertStream, FailedConversionsAloneExitZero) {
+    const ProgramResult r = Convert({}, "0\t1\n1\tabc\n0\t1e308\n");
+    EXPECT_EQ(r.out, "ok\t25.4\nbad-input\noverflow\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ConvertStream, EmptyInputGivesNoLines) {
+    const ProgramResult r = Convert({}, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+TEST(ConvertStream, SeparatorOptionApplies) {
+    const ProgramResult r = Convert({"--separator", ","}, "0\t12,5\n0\t12.5\n");
+    EXPECT_EQ(r.out, "ok\t317,5\nbad-input\n");
+    EXPECT_EQ(r.exitCode, 0);
+}
+
+// Enough input that lines straddle every read block, plus single lines longer than a
+// block, both as a text and as a code that the error line echoes.
+TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks) {
+    std::string input;
+    std::string expected;
+    const std::string hugeCode(1'500'000, 'x');
+    for (long i = 0; i < 200'000; ++i) {
+        const std::string number = std::to_string(i * 7919);
+        input += "24\t" + std::string(static_cast<std::size_t>(i % 41), ' ') + number + "\n";
+        expected += "ok\t" + number + "\n";
+        if (i == 70'000) {
+            input += "24\t-3" + std::string(3'000'000, ' ') + "\n";
+            expected += "ok\t-3\n";
+        }
+        if (i == 140'000) {
+            input += hugeCode + "\t1\n";
+            expected += "error\tline 140003: unknown conversion code '" + hugeCode + "'\n";
+        }
+    }
+    const ProgramResult r = Convert({}, input);
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_EQ(r.out.size(), expected.size());
+    EXPECT_TRUE(r.out == expected) << "first difference at byte "
+                                   << std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first -
+                                          r.out.begin();
+}
+
+// On a terminal each answer appears while the input is still open.
+TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios raw{};
+    ASSERT_EQ(::tcgetattr(slave, &raw), 0);
+    ::cfmakeraw(&raw);
+    ASSERT_EQ(::tcsetattr(slave, TCSANOW, &raw), 0);
+    ::fcntl(master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    int in[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    const pid_t pid = SpawnProgram(kProgram, {}, in[0], slave, slave, "C.UTF-8");
+    ::close(in[0]);
+    ::close(slave);
+
+    const auto answer = [&](const std::string& line) {
+        EXPECT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        std::string got;
+        while (got.find('\n') == std::string::npos) {
+            pollfd fd{master, POLLIN, 0};
+            if (::poll(&fd, 1, 10'000) != 1) return got + " (no line within 10 s)";
+            char buffer[256];
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) return got + " (terminal closed)";
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    };
+    EXPECT_EQ(answer("0\t1\n"), "ok\t25.4\n");
+    EXPECT_EQ(answer("1\tabc\n"), "bad-input\n");
+    ::close(in[1]);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    ::close(master);
+}
+
+TEST(ConvertList, ShowsTheTable) {
+    const ProgramResult r = Convert({"--list"});
+    ASSERT_EQ(r.exitCode, 0);
+    const std::vector<std::string> rows = Lines(r.out);
+    ASSERT_EQ(rows.size(), 24u);
+    for (std::size_t code = 0; code < rows.size(); ++code) {
+        EXPECT_TRUE(rows[code].starts_with(std::to_string(code) + "\t")) << rows[code];
+    }
+    EXPECT_EQ(rows[0], "0\tin to mm\tmultiply\t25.4");
+    EXPECT_EQ(rows[6], "6\tacre to ha\tdivide\t2.47");
+    EXPECT_EQ(rows[18], "18\tFarenheit to Cels\t(x - 32) * 5 / 9\t");
+    EXPECT_EQ(rows[19], "19\tCels to Farenheit\tx * 9 / 5 + 32\t");
+    EXPECT_EQ(rows[21], "21\tW to HP\tdivide\t745.7");
+}
+
+// Every caption the listing shows selects the same conversion as its code.
+TEST(ConvertList, EveryCaptionActsAsItsCode) {
+    const std::vector<std::string> rows = Lines(Convert({"--list"}).out);
+    ASSERT_EQ(rows.size(), 24u);
+    std::string byCode;
+    std::string byCaption;
+    for (const std::string& row : rows) {
+        const std::size_t tab1 = row.find('\t');
+        const std::size_t tab2 = row.find('\t', tab1 + 1);
+        byCode += row.substr(0, tab1) + "\t3.7\n";
+        byCaption += row.substr(tab1 + 1, tab2 - tab1 - 1) + "\t3.7\n";
+    }
+    const ProgramResult codes = Convert({}, byCode);
+    const ProgramResult captions = Convert({}, byCaption);
+    EXPECT_EQ(captions.exitCode, 0) << captions.out;
+    EXPECT_EQ(captions.out, codes.out);
+    EXPECT_EQ(Lines(codes.out).size(), 24u);
+}
+
+struct LocaleCase {
+    std::string locale;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+    std::string out;
+};
+
+TEST(ConvertLocale, SeparatorComesFromTheLocaleUnlessGiven) {
+    locale_t german = ::newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
+    ASSERT_NE(german, nullptr) << "locale de_DE.UTF-8 missing; tools/install-deps generates it";
+    ::freelocale(german);
+    const LocaleCase cases[] = {
+        {"de_DE.UTF-8", {"0", "12,5"}, "", 0, "317,5\n"},
+        {"de_DE.UTF-8", {"0", "12.5"}, "", 1, ""},
+        {"de_DE.UTF-8", {}, "0\t12,5\n0\t12.5\n", 0, "ok\t317,5\nbad-input\n"},
+        {"de_DE.UTF-8", {"--separator", ".", "0", "12.5"}, "", 0, "317.5\n"},
+        {"C.UTF-8", {"0", "12,5"}, "", 1, ""},
+        {"C.UTF-8", {"0", "12.5"}, "", 0, "317.5\n"},
+    };
+    for (const LocaleCase& c : cases) {
+        SCOPED_TRACE(c.locale + Describe(c.args));
+        const ProgramResult r = Convert(c.args, c.input, c.locale);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.out, c.out);
+    }
+}
+
+}  // namespace
