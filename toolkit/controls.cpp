@@ -1,9 +1,13 @@
 #include "toolkit/controls.h"
 
+#include <algorithm>
 #include <limits>
 
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include "toolkit/design_font.h"
 
@@ -18,11 +22,57 @@ TLabel::TLabel(QWidget* parent) : QLabel(parent)
 
 void TLabel::AdjustBounds()
 {
+    const QMargins margins = contentsMargins();
+    resize(TextWidth() + margins.left() + margins.right(),
+           QFontMetrics(font()).height() + margins.top() + margins.bottom());
+}
+
+int TLabel::TextWidth() const
+{
     // The advance of the text, not its ink: what the designed sizes were measured by.
     const QFontMetrics metrics(font());
-    const QMargins margins = contentsMargins();
-    resize(metrics.horizontalAdvance(text()) + margins.left() + margins.right(),
-           metrics.height() + margins.top() + margins.bottom());
+    if (!OverstrikesBold()) {
+        return metrics.horizontalAdvance(text());
+    }
+    int width = 1;
+    for (const QChar c : text()) {
+        width += metrics.horizontalAdvance(c) + 1;
+    }
+    return width;
+}
+
+bool TLabel::OverstrikesBold() const
+{
+    if (!font().bold()) {
+        return false;
+    }
+    const QString family = QFontInfo(font()).family();
+    if (QFontDatabase::isScalable(family)) {
+        return false;
+    }
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::none_of(styles.begin(), styles.end(),
+                        [&family](const QString& style) { return QFontDatabase::bold(family, style); });
+}
+
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    if (!OverstrikesBold()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(foregroundRole()));
+    const QFontMetrics metrics(font());
+    const QRect area = contentsRect();
+    const int baseline = area.top() + metrics.ascent();
+    int x = area.left();
+    for (const QChar c : text()) {
+        painter.drawText(x, baseline, QString(c));
+        painter.drawText(x + 1, baseline, QString(c));
+        x += metrics.horizontalAdvance(c) + 1;
+    }
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)

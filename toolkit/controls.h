@@ -9,6 +9,11 @@
 
 // A static text: never takes the focus, reacts to nothing, takes the size of its text
 // on one line (AutoSize) and keeps its left edge.
+//
+// Bold in a bitmap face that has no bold style, such as the design font, is drawn as
+// the classic platform draws it: each character overstruck one pixel to the right and
+// one pixel wider, the text one pixel wider still for the overhang. Qt would show such
+// a face in its regular weight, since it emboldens outlines only.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
@@ -16,6 +21,15 @@ public:
 
     // Fits the label to its text and font; called once the form's fonts are settled.
     void AdjustBounds();
+
+    // The width of the text on one line, as AdjustBounds sizes the label.
+    int TextWidth() const;
+
+    // Whether the bold is drawn by overstriking (see above).
+    bool OverstrikesBold() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A single-line input field.

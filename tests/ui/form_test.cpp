@@ -105,7 +105,7 @@ void FormTest::scrollBarsFollowTheExtent()
     TfrmOrvane* form = window_->Form();
     // To the right: the grid's edge at 424, or the end of the label's text if further.
     const TLabel* label = form->Label1;
-    const int labelEnd = label->x() + QFontMetrics(label->font()).horizontalAdvance(label->text());
+    const int labelEnd = label->x() + label->TextWidth();
     const QSize extent(std::max(424, labelEnd), 305);
     QCOMPARE(form->ControlsExtent(), extent);
 
@@ -190,7 +190,7 @@ void FormTest::scalingFollowsTheTextHeight()
     QCOMPARE(form.edit->height(), height + 8);
     QCOMPARE(form.label->pos(), QPoint(scaled(22), scaled(13)));
     QCOMPARE(form.label->font().pixelSize(), scaled(12));
-    QCOMPARE(form.label->width(), QFontMetrics(form.label->font()).horizontalAdvance(form.label->text()));
+    QCOMPARE(form.label->width(), form.label->TextWidth());
     // The form keeps its own size.
     QCOMPARE(form.size(), QSize(300, 200));
     QCOMPARE(form.ControlsExtent(), QSize(scaled(120 + 209), scaled(80 + 25)));

@@ -48,9 +48,8 @@ void WindowBuiltTest::controls_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("tag");
 
-    // The label's width follows its text (checked separately); its designed box is
-    // only its place.
-    QTest::newRow("Label1") << "TLabel" << QRect(22, 13, -1, 13)
+    // The label takes the size of its bold text, which is the designed one.
+    QTest::newRow("Label1") << "TLabel" << QRect(22, 13, 426, 13)
                             << "Input value you need to convert and press button with converting direction" << -1;
     QTest::newRow("edFrom") << "TEdit" << QRect(120, 40, 209, 21) << "" << -1;
 
@@ -81,12 +80,7 @@ void WindowBuiltTest::controls()
 
     // Positions are client coordinates: relative to the scrolled area's origin.
     QCOMPARE(control->parentWidget(), window_->Form()->ClientWidget());
-    QCOMPARE(control->x(), geometry.x());
-    QCOMPARE(control->y(), geometry.y());
-    if (geometry.width() >= 0) {
-        QCOMPARE(control->width(), geometry.width());
-    }
-    QCOMPARE(control->height(), geometry.height());
+    QCOMPARE(control->geometry(), geometry);
 
     if (auto* button = qobject_cast<TBitBtn*>(control)) {
         QCOMPARE(button->text(), caption);
@@ -168,11 +162,24 @@ void WindowBuiltTest::fontsMatchTheDesignMetrics()
 
 void WindowBuiltTest::labelShowsItsTextOnOneLine()
 {
+    // The design face has no bold style: the label overstrikes, one pixel a character.
     TLabel* label = window_->Form()->Label1;
+    QVERIFY(label->OverstrikesBold());
     const QFontMetrics metrics(label->font());
-    QCOMPARE(label->width(), metrics.horizontalAdvance(label->text()));
+    QCOMPARE(label->width(), metrics.horizontalAdvance(label->text()) + label->text().size() + 1);
     QCOMPARE(label->height(), metrics.height());
     QVERIFY(!label->wordWrap());
+
+    // A face with a bold style of its own is left to Qt.
+    QFont dejaVu(QStringLiteral("DejaVu Sans"));
+    dejaVu.setPixelSize(12);
+    dejaVu.setBold(true);
+    TLabel other;
+    other.setFont(dejaVu);
+    other.setText(label->text());
+    other.AdjustBounds();
+    QVERIFY(!other.OverstrikesBold());
+    QCOMPARE(other.width(), QFontMetrics(dejaVu).horizontalAdvance(label->text()));
 }
 
 void WindowBuiltTest::everyCaptionFitsItsButton()
