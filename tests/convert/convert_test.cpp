@@ -223,6 +223,38 @@ TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal) {
     ::close(master);
 }
 
+// Output that cannot be written is an error, not a silent success.
+TEST(ConvertOutput, WriteFailureExits74) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"0", "1"}, ""},
+        {{}, "0\t1\n"},
+        {{"--list"}, ""},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(Describe(args));
+        int in[2];
+        int err[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        ASSERT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ::close(in[1]);
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        const pid_t pid = SpawnProgram(kProgram, args, in[0], full, err[1], "C.UTF-8");
+        ::close(in[0]);
+        ::close(full);
+        ::close(err[1]);
+        std::string message;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;) {
+            message.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(err[0]);
+        EXPECT_EQ(WaitForExit(pid), 74);
+        EXPECT_EQ(message, "orvane-convert: cannot write: No space left on device\n");
+    }
+}
+
 TEST(ConvertList, ShowsTheTable) {
     const ProgramResult r = Convert({"--list"});
     ASSERT_EQ(r.exitCode, 0);
