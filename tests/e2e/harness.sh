@@ -66,6 +66,7 @@ e2e_start_x() {
         fi
         sleep 0.05
     done
+    cat "$E2E_TMP/openbox.log" >&2
     e2e_die "openbox did not come up on $DISPLAY"
 }
 
@@ -82,7 +83,7 @@ e2e_launch() {
 e2e_wait_window() {
     local title=$1 seconds=${2:-10} pattern
     pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
-    timeout "$seconds" xdotool search --sync --onlyvisible --pid "$E2E_APP_PID" \
+    timeout "$seconds" xdotool search --all --sync --onlyvisible --pid "$E2E_APP_PID" \
         --name "$pattern" 2>/dev/null | head -n 1
 }
 
@@ -91,7 +92,7 @@ e2e_wait_window_gone() {
     local title=$1 seconds=${2:-5} pattern i
     pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
     for i in $(seq 1 $((seconds * 20))); do
-        xdotool search --onlyvisible --pid "$E2E_APP_PID" --name "$pattern" \
+        xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "$pattern" \
             >/dev/null 2>&1 || return 0
         sleep 0.05
     done

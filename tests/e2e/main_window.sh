@@ -25,7 +25,7 @@ e2e_case "Enter and Escape in the field"
 xdotool key Return Escape
 e2e_settle
 e2e_expect_true "the window stays open" \
-    xdotool search --onlyvisible --pid "$E2E_APP_PID" --name '^Orvane 1\.0$'
+    xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '^Orvane 1\.0$' >/dev/null
 e2e_expect_eq "the field is unchanged" "42" "$(e2e_read_field focused)"
 
 e2e_finish

@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
-# Bad input and overflow as a person meets them: the box, its caption, text and icon,
-# closing it from the keyboard, the field left as it was, the program going on.
+# Bad input and overflow as a person meets them: a box captioned with the application
+# title, with or without the error icon, closed from the keyboard, the field left as
+# it was, the program going on. (The boxes' texts are not readable through X; the
+# offscreen window tests check them.)
 # Usage: message_boxes.sh <orvane binary>
 source "$(dirname "$0")/harness.sh"
 orvane=$1
-info_text="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
 
 e2e_start_x
 e2e_start_app "$orvane"
-
-# Prints the text the focused box puts on the clipboard for Ctrl+C (caption, text,
-# buttons).
-box_copy() {
-    e2e_mark_clipboard
-    xdotool key ctrl+c
-    e2e_read_clipboard 3
-}
 
 e2e_case "bad input"
 e2e_set_field "12abc"
@@ -26,9 +19,6 @@ if [ -z "$box" ]; then
 else
     e2e_wait_focus "$box"
     e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
-    copied=$(box_copy)
-    e2e_expect_true "the box shows the message, no full stop added" \
-        grep -qxF "$info_text" <<<"$copied"
     e2e_expect_eq "no icon in the information box" "0" "$(e2e_red_fraction "$box")"
     e2e_keys Return
     e2e_expect_true "Enter closes the box" e2e_wait_window_gone "orvane"
@@ -51,8 +41,6 @@ if [ -z "$box" ]; then
 else
     e2e_wait_focus "$box"
     e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
-    e2e_expect_true "the error box reports the overflow with a full stop" \
-        grep -qxF "Floating point overflow." <<<"$(box_copy)"
     e2e_expect_true "the error box shows the error icon" \
         awk -v f="$(e2e_red_fraction "$box")" 'BEGIN { exit !(f > 0.001) }'
     # The main window is disabled meanwhile: a click on "mm to in" must not convert.
