@@ -84,6 +84,7 @@ private slots:
     void focusReturns_data();
     void focusReturns();
     void boxOnTheMainWindowsScreen();
+    void mainWindowIgnoresInputWhileBoxIsOpen();
 
 private:
     std::unique_ptr<ModalWatchdog> watchdog_;
@@ -138,6 +139,9 @@ void MessageBoxTest::boxesAsSeen()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QVERIFY(!seen.hasParent);
     QCOMPARE(seen.transientParent, mainForm->windowHandle());
+    QVERIFY(seen.fixedSize);
+    QVERIFY(seen.textWidth > 0);
+    QVERIFY(seen.textWidth <= seen.screen->availableGeometry().width() / 2);
     QCOMPARE(seen.screen, mainForm->screen());
     QVERIFY2(CentredOn(seen.frame, seen.screen->availableGeometry()),
              qPrintable(QStringLiteral("box at %1,%2 %3x%4")
@@ -251,6 +255,40 @@ void MessageBoxTest::boxOnTheMainWindowsScreen()
     mainForm->move(home);
 }
 
+void MessageBoxTest::mainWindowIgnoresInputWhileBoxIsOpen()
+{
+    int presses = 0;
+    const QMetaObject::Connection counting =
+        connect(mainForm->button, &QPushButton::clicked, [&presses] { ++presses; });
+    // Through the window system, as a person's clicks and keys arrive.
+    QWindow* window = mainForm->windowHandle();
+    const QPoint buttonCentre = mainForm->button->mapTo(mainForm, mainForm->button->rect().center());
+    const auto clickAndType = [&] {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, buttonCentre);
+        mainForm->edit->setFocus();
+        QTest::keyClick(window, Qt::Key_A);
+    };
+
+    // Without a box both arrive, so the check below can fail.
+    mainForm->edit->setCursorPosition(4);
+    clickAndType();
+    QCOMPARE(presses, 1);
+    QCOMPARE(mainForm->edit->text(), QStringLiteral("12.5a"));
+
+    bool seen = false;
+    WhenModalBoxAppears([&](QMessageBox* box) {
+        seen = true;
+        clickAndType();
+        PressKey(box, Qt::Key_Return);
+    });
+    ShowInformationBox(kNotANumber);
+    disconnect(counting);
+    QVERIFY(seen);
+    QCOMPARE(presses, 1);
+    QCOMPARE(mainForm->edit->text(), QStringLiteral("12.5a"));
+    mainForm->edit->setText(QStringLiteral("12.5"));
+}
+
 class ApplicationTest : public QObject {
     Q_OBJECT
 
@@ -346,6 +384,7 @@ void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
     QCOMPARE(seen.text, text);
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.caption, kTitle);
+    QTRY_COMPARE(QApplication::focusWidget(), &button);
 
     // The next click is handled as usual, and the button is not left pressed.
     QTest::mouseClick(&button, Qt::LeftButton);

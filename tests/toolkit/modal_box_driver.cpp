@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -25,6 +26,9 @@ SeenBox Look(QMessageBox* box)
     seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
     seen.screen = box->screen();
     seen.frame = box->geometry();
+    seen.fixedSize = box->minimumSize() == box->maximumSize();
+    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        seen.textWidth = label->width();
     return seen;
 }
 

@@ -29,6 +29,8 @@ struct SeenBox {
     QWindow* transientParent = nullptr;
     QScreen* screen = nullptr;
     QRect frame;
+    bool fixedSize = false;
+    int textWidth = 0;
 };
 
 SeenBox Look(QMessageBox* box);
