@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QStyleFactory>
 #include <QWidget>
-#include <xcb/xcb.h>
 
 #include "base/exception.h"
 #include "toolkit/application_title.h"
@@ -131,8 +130,14 @@ bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
 }
 
 // libxcb is loaded here rather than linked: Qt's xcb plugin brings it anyway, and a
-// system without it simply has no X display to offer. A connection that works is
-// handed to `hold`, to be closed once Qt has its own.
+// system without it simply has no X display to offer. Its three entry points are
+// declared here (a stable C ABI) so the build needs no X headers.
+struct XcbConnection;
+using XcbConnect = XcbConnection* (*)(const char* display, int* screen);
+using XcbHasError = int (*)(XcbConnection*);
+using XcbDisconnect = void (*)(XcbConnection*);
+
+// A connection that works is handed to `hold`, to be closed once Qt has its own.
 QString XDisplayProblem(const QByteArray& display, std::function<void()>& hold)
 {
     if (display.isEmpty())
@@ -140,15 +145,14 @@ QString XDisplayProblem(const QByteArray& display, std::function<void()>& hold)
     void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!xcb)
         return QStringLiteral("libxcb.so.1 cannot be loaded");
-    const auto connect = reinterpret_cast<decltype(&xcb_connect)>(dlsym(xcb, "xcb_connect"));
-    const auto hasError =
-        reinterpret_cast<decltype(&xcb_connection_has_error)>(dlsym(xcb, "xcb_connection_has_error"));
-    const auto disconnect = reinterpret_cast<decltype(&xcb_disconnect)>(dlsym(xcb, "xcb_disconnect"));
+    const auto connect = reinterpret_cast<XcbConnect>(dlsym(xcb, "xcb_connect"));
+    const auto hasError = reinterpret_cast<XcbHasError>(dlsym(xcb, "xcb_connection_has_error"));
+    const auto disconnect = reinterpret_cast<XcbDisconnect>(dlsym(xcb, "xcb_disconnect"));
     if (!connect || !hasError || !disconnect) {
         dlclose(xcb);
         return QStringLiteral("libxcb.so.1 lacks its functions");
     }
-    xcb_connection_t* connection = connect(display.constData(), nullptr);
+    XcbConnection* connection = connect(display.constData(), nullptr);
     const bool failed = hasError(connection) != 0;
     const auto close = [xcb, connection, disconnect] {
         disconnect(connection);
