@@ -1,6 +1,8 @@
 #include "toolkit/application.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QWidget>
 
@@ -260,6 +263,40 @@ QString DisplayCheck::Check(int argc, char** argv)
     return problems.join(QStringLiteral("; "));
 }
 
+// A log-off ends the session's programs with SIGTERM, and SIGHUP when their terminal
+// goes: the loop then ends as if the window had been closed, with exit code 0. The
+// handler only writes a byte; the loop reads it.
+namespace {
+
+int sessionEndPipe[2] = {-1, -1};
+
+void OnSessionEnd(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(sessionEndPipe[1], &byte, 1);
+}
+
+void EndLoopAtSessionEnd(QApplication* app)
+{
+    if (sessionEndPipe[0] < 0 && ::pipe2(sessionEndPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(sessionEndPipe[0], QSocketNotifier::Read, app);
+    QObject::connect(notifier, &QSocketNotifier::activated, app, [app] {
+        char byte = 0;
+        while (::read(sessionEndPipe[0], &byte, 1) > 0) {
+        }
+        app->exit(0);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSessionEnd;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGHUP, &action, nullptr);
+}
+
+} // namespace
+
 struct TApplication::Private {
     std::unique_ptr<ToolkitApplication> app;
     std::vector<QPointer<QWidget>> forms;
@@ -296,6 +333,7 @@ int TApplication::Run()
 {
     if (d_->app->mainForm)
         d_->app->mainForm->show();
+    EndLoopAtSessionEnd(d_->app.get());
     d_->app->running = true;
     const int code = d_->app->exec();
     d_->app->running = false;
