@@ -11,6 +11,10 @@ E2E_CURRENT=""
 # A fixed, known locale: "." as the decimal separator whatever the caller's settings.
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
+# A private runtime directory: Qt wants one, and the accessibility bus puts its socket
+# there rather than in the user's.
+mkdir -m 700 "$E2E_TMP/runtime"
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 export QT_QPA_PLATFORM=xcb
 # The machine's ImageMagick by its full name: another "convert" may come first in PATH.
 IM_CONVERT=/usr/bin/convert-im6.q16
@@ -68,6 +72,45 @@ e2e_start_x() {
     done
     cat "$E2E_TMP/openbox.log" >&2
     e2e_die "openbox did not come up on $DISPLAY"
+}
+
+# Starts what a desktop session offers screen readers: a session bus and the AT-SPI
+# bus launcher, with Qt told to use them. Sets E2E_A11Y_BUS, the accessibility bus.
+e2e_start_accessibility() {
+    local i launcher
+    dbus-daemon --session --nofork --nopidfile --print-address=1 \
+        >"$E2E_TMP/session-bus" 2>/dev/null &
+    E2E_PIDS+=("$!")
+    for i in $(seq 1 100); do
+        [ -s "$E2E_TMP/session-bus" ] && break
+        sleep 0.05
+    done
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/session-bus")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    launcher=$!
+    E2E_PIDS+=("$launcher")
+    E2E_A11Y_BUS=""
+    for i in $(seq 1 100); do
+        E2E_A11Y_BUS=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal \
+            /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
+        [ -n "$E2E_A11Y_BUS" ] && break
+        sleep 0.05
+    done
+    [ -n "$E2E_A11Y_BUS" ] || e2e_die "no accessibility bus"
+    # The launcher's own bus daemon, stopped by its PID like the rest.
+    E2E_PIDS+=($(pgrep -P "$launcher"))
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+
+# The AT-SPI registry is started by the accessibility bus when the program first
+# registers; remember its PID so that it is stopped too.
+e2e_track_registry() {
+    local pid
+    pid=$(dbus-send --bus="$E2E_A11Y_BUS" --dest=org.freedesktop.DBus --print-reply=literal \
+        / org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry \
+        2>/dev/null | awk '{ print $2 }')
+    [ -n "$pid" ] && E2E_PIDS+=("$pid")
 }
 
 # Starts a program and remembers its PID in E2E_APP_PID; output goes to E2E_APP_LOG.
