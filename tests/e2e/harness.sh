@@ -99,7 +99,9 @@ e2e_start_accessibility() {
     done
     [ -n "$E2E_A11Y_BUS" ] || e2e_die "no accessibility bus"
     # The launcher's own bus daemon, stopped by its PID like the rest.
-    E2E_PIDS+=($(pgrep -P "$launcher"))
+    local daemons
+    mapfile -t daemons < <(pgrep -P "$launcher")
+    E2E_PIDS+=("${daemons[@]}")
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 

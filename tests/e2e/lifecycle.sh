@@ -7,8 +7,8 @@ orvane=$1
 
 # Waits up to 5 s for the program to end; prints its exit code, or "running".
 exit_code_of_app() {
-    local i
-    for i in $(seq 1 100); do
+    local _
+    for _ in $(seq 1 100); do
         if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
             wait "$E2E_APP_PID"
             echo $?
