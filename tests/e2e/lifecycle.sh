@@ -34,13 +34,20 @@ read -r x y w _ <<<"$(e2e_outer_geometry "$E2E_WIN")"
 xdotool mousemove $((x + w - 12)) $((y + 10)) click 1
 e2e_expect_eq "exit code" "0" "$(exit_code_of_app)"
 
-e2e_case "no X server"
-start=$(date +%s%N)
-DISPLAY=":$((60000 + RANDOM % 5000))" timeout 10 "$orvane" >"$E2E_TMP/fail.log" 2>&1
-code=$?
-elapsed_ms=$((($(date +%s%N) - start) / 1000000))
-e2e_expect_eq "exit code" "1" "$code"
-e2e_expect_true "it ends at once (${elapsed_ms} ms)" test "$elapsed_ms" -lt 5000
-e2e_expect_true "it says why on standard error" test -s "$E2E_TMP/fail.log"
+# how the display is missing | environment for the program
+while IFS='|' read -r how environment; do
+    e2e_case "no display: $how"
+    start=$(date +%s%N)
+    # shellcheck disable=SC2086  # the environment settings are separate words
+    env $environment timeout 10 "$orvane" >"$E2E_TMP/fail.log" 2>&1
+    code=$?
+    elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+    e2e_expect_eq "exit code" "1" "$code"
+    e2e_expect_true "it ends at once (${elapsed_ms} ms)" test "$elapsed_ms" -lt 5000
+    e2e_expect_true "it says why on standard error" test -s "$E2E_TMP/fail.log"
+done <<ROWS
+an X server that is not there|DISPLAY=:$((60000 + RANDOM % 5000))
+DISPLAY not set|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+ROWS
 
 e2e_finish
