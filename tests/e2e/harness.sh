@@ -123,8 +123,9 @@ e2e_launch() {
     E2E_PIDS+=("$E2E_APP_PID")
 }
 
-# Prints the id of the visible window of the program with exactly this title, waiting
-# for it up to the given seconds (default 10).
+# Prints the id of the program's visible window with this title, waiting for it up to
+# the given seconds (default 10). xdotool ignores case here; where case matters the
+# caller compares the window's name itself.
 e2e_wait_window() {
     local title=$1 seconds=${2:-10} pattern
     pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
