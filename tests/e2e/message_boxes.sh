@@ -19,6 +19,9 @@ else
     e2e_wait_focus "$box"
     e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
     e2e_expect_eq "no icon in the information box" "0" "$(e2e_red_fraction "$box")"
+    e2e_keys shift+Return
+    e2e_expect_true "Shift+Enter leaves it open" test -n "$(e2e_wait_window "orvane" 1)"
+    e2e_wait_focus "$box"
     e2e_keys Return
     e2e_expect_true "Enter closes the box" e2e_wait_window_gone "orvane"
     e2e_wait_focus "$E2E_WIN"
