@@ -49,10 +49,12 @@ e2e_die() {
 
 # Starts Xvfb on a free display (it reports the number through -displayfd) and openbox,
 # and waits until the window manager has announced itself on the root window.
+# -noreset: otherwise the server resets whenever its last client leaves (a quick xprop
+# before openbox has connected), and a client connecting just then is refused.
 e2e_start_x() {
     local fifo=$E2E_TMP/displayfd i
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$fifo" \
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$fifo" \
         >"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_XVFB_PID=$!
     E2E_PIDS+=("$E2E_XVFB_PID")
