@@ -114,9 +114,15 @@ QStringList PlatformPluginDirectories(const QString& extraPath)
     return dirs;
 }
 
-// Qt picks a platform plugin by the keys in its metadata, not by its file name.
+// Qt picks a platform plugin by the keys in its metadata, not by its file name. The
+// usual file name is looked for first: reading every plugin's metadata costs start-up
+// time, and Qt reads them all again itself.
 bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
 {
+    const QString usualFile = QStringLiteral("/libq%1.so").arg(name.toLower());
+    for (const QString& dir : dirs)
+        if (QFileInfo::exists(dir + usualFile))
+            return true;
     for (const QString& dir : dirs) {
         const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files);
         for (const QFileInfo& file : files) {
