@@ -7,9 +7,8 @@ char* ConvertTextTo(char* out, std::string_view fieldText, ConversionCode code, 
     if (IsBlankText(fieldText)) fieldText = "0";
     // The read value is rounded to double before the code is looked at, so a value beyond
     // the double range fails under every code.
-    double value = RoundToDouble(ParseNumberText(fieldText, separator));
-    if (code < kConversionCount) value = ApplyConversion(code, value);
-    return FormatNumberTextTo(out, value, separator);
+    const double value = RoundToDouble(ParseNumberText(fieldText, separator));
+    return FormatNumberTextTo(out, ApplyConversion(code, value), separator);
 }
 
 std::string ConvertText(std::string_view fieldText, ConversionCode code, char separator) {

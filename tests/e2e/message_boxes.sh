@@ -6,18 +6,25 @@
 source "$(dirname "$0")/harness.sh"
 orvane=$1
 
+# Waits for the box that the last press brought up and checks its caption; sets box,
+# empty when none came.
+expect_box() {
+    box=$(e2e_wait_window "orvane" 5)
+    if [ -z "$box" ]; then
+        e2e_fail "no box titled with the application title"
+        return 1
+    fi
+    e2e_wait_focus "$box"
+    e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
+}
+
 e2e_start_x
 e2e_start_app "$orvane"
 
 e2e_case "bad input"
 e2e_set_field "12abc"
 e2e_click_button 0
-box=$(e2e_wait_window "orvane" 5)
-if [ -z "$box" ]; then
-    e2e_fail "no box titled with the application title"
-else
-    e2e_wait_focus "$box"
-    e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
+if expect_box; then
     e2e_expect_eq "no icon in the information box" "0" "$(e2e_red_fraction "$box")"
     e2e_keys shift+Return
     e2e_expect_true "Shift+Enter leaves it open" test -n "$(e2e_wait_window "orvane" 1)"
@@ -37,12 +44,7 @@ e2e_expect_eq "the field is unchanged" "12abc" "$(e2e_read_field)"
 e2e_case "overflow"
 e2e_set_field "1e308"
 e2e_click_button 0
-box=$(e2e_wait_window "orvane" 5)
-if [ -z "$box" ]; then
-    e2e_fail "no box titled with the application title"
-else
-    e2e_wait_focus "$box"
-    e2e_expect_eq "caption" "orvane" "$(e2e_prop "$box" _NET_WM_NAME)"
+if expect_box; then
     e2e_expect_true "the error box shows the error icon" \
         awk -v f="$(e2e_red_fraction "$box")" 'BEGIN { exit !(f > 0.001) }'
     # The main window is disabled meanwhile: a click on "mm to in" must not convert.
