@@ -5,7 +5,7 @@
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build run test test-release test-asan test-fuzz bench screenshot install clean
+.PHONY: all deps build run test test-format test-release test-asan test-fuzz bench screenshot install format clean
 
 all: build
 
@@ -19,7 +19,10 @@ build: deps
 run: build
 	@tools/run-calculator build/release/app/orvane
 
-test: test-release test-asan test-fuzz
+test: test-format test-release test-asan test-fuzz
+
+test-format: deps
+	tools/check-format
 
 test-release: build
 	ctest --preset release -j $(JOBS) --label-exclude e2e
@@ -43,6 +46,9 @@ screenshot: build
 
 install: build
 	cmake --install build/release
+
+format:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
 
 clean:
 	rm -rf build

@@ -4,6 +4,8 @@
 
 // Out of line and never inlined, so the return address lies in the code that raised.
 [[gnu::noinline]] Exception::Exception(std::string message)
-    : message_(std::move(message)), raiseAddress_(__builtin_return_address(0)) {}
+    : message_(std::move(message)),
+      raiseAddress_(__builtin_return_address(0))
+{}
 
 EOverflow::EOverflow() : EMathError("Floating point overflow") {}

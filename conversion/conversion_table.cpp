@@ -39,33 +39,38 @@ constexpr std::array<ConversionRow, kConversionCount> kRows = {{
 
 }  // namespace
 
-const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept { return kRows; }
+const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept
+{
+    return kRows;
+}
 
-double ApplyConversion(ConversionCode code, double x) {
-    if (code >= kConversionCount) return x;
+double ApplyConversion(ConversionCode code, double x)
+{
+    if (code >= kConversionCount)
+        return x;
     const ConversionRow& row = kRows[code];
     const long double v = x;
     long double result = 0.0L;
     switch (row.operation) {
-        case Op::Multiply:
-            result = v * row.factor;
-            break;
-        case Op::Divide:
-            result = v / row.factor;
-            break;
-        case Op::FahrenheitToCelsius: {
-            // Subtract, times 5, over 9: each step rounded to extended, no folded 5/9.
-            const long double t1 = v - 32.0L;
-            const long double t2 = t1 * 5.0L;
-            result = t2 / 9.0L;
-            break;
-        }
-        case Op::CelsiusToFahrenheit: {
-            const long double t1 = v * 9.0L;
-            const long double t2 = t1 / 5.0L;
-            result = t2 + 32.0L;
-            break;
-        }
+    case Op::Multiply:
+        result = v * row.factor;
+        break;
+    case Op::Divide:
+        result = v / row.factor;
+        break;
+    case Op::FahrenheitToCelsius: {
+        // Subtract, times 5, over 9: each step rounded to extended, no folded 5/9.
+        const long double t1 = v - 32.0L;
+        const long double t2 = t1 * 5.0L;
+        result = t2 / 9.0L;
+        break;
+    }
+    case Op::CelsiusToFahrenheit: {
+        const long double t1 = v * 9.0L;
+        const long double t2 = t1 / 5.0L;
+        result = t2 + 32.0L;
+        break;
+    }
     }
     // Two roundings, extended then double; the second one is part of the result.
     return RoundToDouble(result);

@@ -11,10 +11,10 @@ enum class ConversionOperation { Multiply, Divide, FahrenheitToCelsius, CelsiusT
 
 struct ConversionRow {
     ConversionCode code;
-    std::string_view caption;     // also the caption of the button that carries the code
+    std::string_view caption;  // also the caption of the button that carries the code
     ConversionOperation operation;
     std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
-    long double factor;           // the extended value nearest to factorText; 0 for the temperature rows
+    long double factor;  // the extended value nearest to factorText; 0 for the temperature rows
 };
 
 inline constexpr std::size_t kConversionCount = 24;

@@ -37,7 +37,8 @@ constexpr long double kExactPowersOfTen[kMaxExactPower + 1] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-[[noreturn]] void ThrowNotANumber(std::string_view text) {
+[[noreturn]] void ThrowNotANumber(std::string_view text)
+{
     std::string message;
     message.reserve(text.size() + 40);
     message += '\'';
@@ -46,22 +47,27 @@ constexpr long double kExactPowersOfTen[kMaxExactPower + 1] = {
     throw EConvertError(std::move(message));
 }
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 // The "C" locale for strtold_l, made once: the user's locale must never decide how the
 // canonical text is read.
-locale_t CLocale() {
+locale_t CLocale()
+{
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
 }
 
 // The exact decimal digits of the largest finite extended value, for the one case where
 // M has as many digits as it and only a full comparison tells whether M exceeds it.
-const std::string& MaxExtendedDigits() {
+const std::string& MaxExtendedDigits()
+{
     static const std::string digits = [] {
         char buffer[kMaxExtendedDigits + 16];
-        const int n = std::snprintf(buffer, sizeof buffer, "%.0Lf",
-                                    std::numeric_limits<long double>::max());
+        const int n =
+            std::snprintf(buffer, sizeof buffer, "%.0Lf", std::numeric_limits<long double>::max());
         return std::string(buffer, static_cast<std::size_t>(n));
     }();
     return digits;
@@ -74,26 +80,31 @@ struct DigitRuns {
     std::string_view fraction;
 
     std::size_t size() const noexcept { return integer.size() + fraction.size(); }
-    char operator[](std::size_t i) const noexcept {
+    char operator[](std::size_t i) const noexcept
+    {
         return i < integer.size() ? integer[i] : fraction[i - integer.size()];
     }
 };
 
 }  // namespace
 
-bool IsBlankText(std::string_view text) noexcept {
+bool IsBlankText(std::string_view text) noexcept
+{
     for (const char c : text) {
-        if (static_cast<unsigned char>(c) > 32) return false;
+        if (static_cast<unsigned char>(c) > 32)
+            return false;
     }
     return true;
 }
 
-long double ParseNumberText(std::string_view text, char separator) {
+long double ParseNumberText(std::string_view text, char separator)
+{
     const char* p = text.data();
     const char* const end = p + text.size();
 
     // Only the space is skipped; a tab is not blank here although IsBlankText says it is.
-    while (p != end && *p == ' ') ++p;
+    while (p != end && *p == ' ')
+        ++p;
 
     // One sign, and the number follows it at once.
     bool negative = false;
@@ -104,7 +115,8 @@ long double ParseNumberText(std::string_view text, char separator) {
 
     // Integer digits, possibly none.
     const char* const integerBegin = p;
-    while (p != end && IsDigit(*p)) ++p;
+    while (p != end && IsDigit(*p))
+        ++p;
     const std::string_view integerDigits(integerBegin, static_cast<std::size_t>(p - integerBegin));
 
     // The separator and the fraction digits, possibly none; a lone separator is zero.
@@ -114,12 +126,15 @@ long double ParseNumberText(std::string_view text, char separator) {
         sawSeparator = true;
         ++p;
         const char* const fractionBegin = p;
-        while (p != end && IsDigit(*p)) ++p;
-        fractionDigits = std::string_view(fractionBegin, static_cast<std::size_t>(p - fractionBegin));
+        while (p != end && IsDigit(*p))
+            ++p;
+        fractionDigits =
+            std::string_view(fractionBegin, static_cast<std::size_t>(p - fractionBegin));
     }
 
     // Neither a digit nor the separator: "e5", a sign alone.
-    if (integerDigits.empty() && !sawSeparator) ThrowNotANumber(text);
+    if (integerDigits.empty() && !sawSeparator)
+        ThrowNotANumber(text);
 
     // The exponent; a letter without digits means 0 ("5e", "5e+").
     int exponent = 0;
@@ -135,40 +150,50 @@ long double ParseNumberText(std::string_view text, char separator) {
         while (p != end && IsDigit(*p)) {
             exponent = exponent * 10 + (*p - '0');
             ++p;
-            if (exponent >= kExponentStop) break;
+            if (exponent >= kExponentStop)
+                break;
         }
-        if (exponentNegative) exponent = -exponent;
+        if (exponentNegative)
+            exponent = -exponent;
     }
 
-    while (p != end && *p == ' ') ++p;
+    while (p != end && *p == ' ')
+        ++p;
 
     // Anything left over, a tab, a second separator or a digit after the exponent's stop.
-    if (p != end) ThrowNotANumber(text);
+    if (p != end)
+        ThrowNotANumber(text);
 
     const DigitRuns digits{integerDigits, fractionDigits};
     const long double zero = negative ? -0.0L : 0.0L;
 
     // M without its leading zeros.
     std::size_t first = 0;
-    while (first < digits.size() && digits[first] == '0') ++first;
-    if (first == digits.size()) return zero;
+    while (first < digits.size() && digits[first] == '0')
+        ++first;
+    if (first == digits.size())
+        return zero;
     const std::size_t significant = digits.size() - first;
 
     // M alone beyond the extended range is not a number, whatever k would make of it.
-    if (significant > kMaxExtendedDigits) ThrowNotANumber(text);
+    if (significant > kMaxExtendedDigits)
+        ThrowNotANumber(text);
     if (significant == kMaxExtendedDigits) {
         const std::string& max = MaxExtendedDigits();
         for (std::size_t i = 0; i < significant; ++i) {
             const char c = digits[first + i];
             if (c != max[i]) {
-                if (c > max[i]) ThrowNotANumber(text);
+                if (c > max[i])
+                    ThrowNotANumber(text);
                 break;
             }
         }
     }
 
-    std::int64_t k = static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fractionDigits.size());
-    if (k <= kZeroExponent) return zero;
+    std::int64_t k =
+        static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fractionDigits.size());
+    if (k <= kZeroExponent)
+        return zero;
 
     // Trailing zeros move into k: same value, and more texts take the fast path.
     std::size_t last = digits.size();
@@ -193,8 +218,8 @@ long double ParseNumberText(std::string_view text, char separator) {
         }
         if (fits) {
             const auto mantissa = static_cast<long double>(m);
-            const long double magnitude = k >= 0 ? mantissa * kExactPowersOfTen[k]
-                                                 : mantissa / kExactPowersOfTen[-k];
+            const long double magnitude =
+                k >= 0 ? mantissa * kExactPowersOfTen[k] : mantissa / kExactPowersOfTen[-k];
             return negative ? -magnitude : magnitude;
         }
     }
@@ -203,7 +228,8 @@ long double ParseNumberText(std::string_view text, char separator) {
     // here ("<digits>e<k>") so that it never sees hex, "inf", "nan" or a locale separator.
     char canonical[kMaxExtendedDigits + 32];
     char* out = canonical;
-    for (std::size_t i = first; i < last; ++i) *out++ = digits[i];
+    for (std::size_t i = first; i < last; ++i)
+        *out++ = digits[i];
     *out++ = 'e';
     const auto written = std::to_chars(out, canonical + sizeof canonical - 1, k);
     *written.ptr = '\0';
@@ -241,20 +267,26 @@ constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
 
 // a x 10^p rounded to an integer, ties to even, when that is exact in 128 bits: a = m x 2^e
 // and 0 <= p <= 27, so m x 5^p < 2^116 and only a shift by e + p is left.
-bool ScaledRoundedExactly(std::uint64_t m, int e, int p, std::uint64_t& floor, std::uint64_t& rounded) {
+bool ScaledRoundedExactly(std::uint64_t m, int e, int p, std::uint64_t& floor,
+                          std::uint64_t& rounded)
+{
     const UInt128 scaled = static_cast<UInt128>(m) * kPowersOfFive[static_cast<std::size_t>(p)];
     const int shift = e + p;
     if (shift >= 0) {
-        if (shift >= 64) return false;
+        if (shift >= 64)
+            return false;
         const UInt128 whole = scaled << shift;
-        if (whole >= kTenTo18 * 10) return false;
+        if (whole >= kTenTo18 * 10)
+            return false;
         floor = rounded = static_cast<std::uint64_t>(whole);
         return true;
     }
     const int right = -shift;
-    if (right >= 127) return false;
+    if (right >= 127)
+        return false;
     const UInt128 quotient = scaled >> right;
-    if (quotient >= kTenTo18 * 10) return false;
+    if (quotient >= kTenTo18 * 10)
+        return false;
     const UInt128 remainder = scaled - (quotient << right);
     const UInt128 half = static_cast<UInt128>(1) << (right - 1);
     floor = static_cast<std::uint64_t>(quotient);
@@ -265,22 +297,28 @@ bool ScaledRoundedExactly(std::uint64_t m, int e, int p, std::uint64_t& floor, s
 // The 18 correctly rounded digits of a as N (10^17 <= N < 10^18) and E, a ~ N x 10^(E-18),
 // computed exactly for 1e-10 <= a < 1e18, where most field values lie: the same digits as
 // std::to_chars gives, without its general-purpose cost.
-bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) {
+bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e)
+{
     std::uint64_t bits = 0;
     std::memcpy(&bits, &a, sizeof bits);
     const int biased = static_cast<int>(bits >> 52);
-    if (biased == 0) return false;
+    if (biased == 0)
+        return false;
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
     const int e2 = biased - 1075;
     // floor(log10(2^(e2+52))) <= floor(log10(a)), at most one less.
     const int d = ((e2 + 52) * 78913) >> 18;
     for (int p = 17 - d; p >= 17 - d - 1; --p) {
-        if (p < 0 || p > 27) return false;
+        if (p < 0 || p > 27)
+            return false;
         std::uint64_t floor = 0;
         std::uint64_t rounded = 0;
-        if (!ScaledRoundedExactly(m, e2, p, floor, rounded)) return false;
-        if (floor >= kTenTo18) continue;  // a has one digit more before the point
-        if (floor < kTenTo17) return false;
+        if (!ScaledRoundedExactly(m, e2, p, floor, rounded))
+            return false;
+        if (floor >= kTenTo18)
+            continue;  // a has one digit more before the point
+        if (floor < kTenTo17)
+            return false;
         e = 18 - p;
         n = rounded;
         if (n == kTenTo18) {  // 999...9.5 rounds up to a new digit
@@ -293,13 +331,15 @@ bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) {
 }
 
 // The same digits from the standard library, for the magnitudes outside the exact range.
-void EighteenDigitsFromLibrary(double a, std::uint64_t& n, int& e) {
+void EighteenDigitsFromLibrary(double a, std::uint64_t& n, int& e)
+{
     // "d.ddddddddddddddddde+XXX"
     char scientific[32];
     const auto result = std::to_chars(scientific, scientific + sizeof scientific, a,
                                       std::chars_format::scientific, 17);
     n = static_cast<std::uint64_t>(scientific[0] - '0');
-    for (int i = 2; i < 19; ++i) n = n * 10 + static_cast<std::uint64_t>(scientific[i] - '0');
+    for (int i = 2; i < 19; ++i)
+        n = n * 10 + static_cast<std::uint64_t>(scientific[i] - '0');
     int exponent10 = 0;
     std::from_chars(scientific + 20 + (scientific[20] == '+' ? 1 : 0), result.ptr, exponent10);
     e = exponent10 + 1;
@@ -315,7 +355,8 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // v < 10^8 as exactly eight digits, leading zeros included.
-void WriteEightDigits(char* out, std::uint32_t v) noexcept {
+void WriteEightDigits(char* out, std::uint32_t v) noexcept
+{
     const std::uint32_t high = v / 10000;
     const std::uint32_t low = v % 10000;
     std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
@@ -326,7 +367,8 @@ void WriteEightDigits(char* out, std::uint32_t v) noexcept {
 
 }  // namespace
 
-char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
+char* FormatNumberTextTo(char* out, double value, char separator) noexcept
+{
     if (value == 0.0) {
         *out++ = '0';
         return out;
@@ -339,7 +381,8 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
     // The written magnitude is 0.d1...dn x 10^e.
     std::uint64_t eighteen = 0;
     int e = 0;
-    if (!EighteenDigitsExactly(value, eighteen, e)) EighteenDigitsFromLibrary(value, eighteen, e);
+    if (!EighteenDigitsExactly(value, eighteen, e))
+        EighteenDigitsFromLibrary(value, eighteen, e);
 
     // 15 digits, halves away from zero on the 16th of the 18 (never on the value itself,
     // which would round 1070246007805.2449951171875 down); all nines carry into "1".
@@ -354,7 +397,8 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
     WriteEightDigits(places + 8, static_cast<std::uint32_t>(fifteen % 100000000));
     const char* const digits = places + 1;
     int n = 15;
-    while (n > 1 && digits[n - 1] == '0') --n;
+    while (n > 1 && digits[n - 1] == '0')
+        --n;
 
     if (e >= -3 && e <= 15) {
         if (e >= 1) {
@@ -391,7 +435,8 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept {
     return std::to_chars(out, out + 4, e - 1).ptr;
 }
 
-std::string FormatNumberText(double value, char separator) {
+std::string FormatNumberText(double value, char separator)
+{
     char buffer[kMaxNumberTextLength];
     char* const end = FormatNumberTextTo(buffer, value, separator);
     return std::string(buffer, end);

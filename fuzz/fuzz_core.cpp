@@ -14,16 +14,20 @@
 namespace {
 
 // Any property broken is a crash the fuzzer keeps.
-void Require(bool condition) {
-    if (!condition) __builtin_trap();
+void Require(bool condition)
+{
+    if (!condition)
+        __builtin_trap();
 }
 
 constexpr long double kDoubleOverflowBound = 0x1.fffffffffffff8p+1023L;
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
     const auto code = static_cast<ConversionCode>(data[0] & 0x1f);
     const char separator = (data[0] & 0x80) != 0 ? ',' : '.';
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);

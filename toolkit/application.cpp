@@ -128,8 +128,10 @@ bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
         for (const QFileInfo& file : files) {
             if (!QLibrary::isLibrary(file.fileName()))
                 continue;
-            const QJsonObject meta =
-                QPluginLoader(file.absoluteFilePath()).metaData().value(QStringLiteral("MetaData")).toObject();
+            const QJsonObject meta = QPluginLoader(file.absoluteFilePath())
+                                         .metaData()
+                                         .value(QStringLiteral("MetaData"))
+                                         .toObject();
             for (const QJsonValue& key : meta.value(QStringLiteral("Keys")).toArray())
                 if (key.toString().compare(name, Qt::CaseInsensitive) == 0)
                     return true;
@@ -169,7 +171,8 @@ QString XDisplayProblem(const QByteArray& display, std::function<void()>& hold)
     };
     if (failed) {
         close();
-        return QStringLiteral("X display \"%1\" cannot be reached").arg(QString::fromLocal8Bit(display));
+        return QStringLiteral("X display \"%1\" cannot be reached")
+            .arg(QString::fromLocal8Bit(display));
     }
     hold = close;
     return {};
@@ -199,11 +202,12 @@ QString WaylandDisplayProblem()
         ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);
     if (!connected)
-        return QStringLiteral("Wayland display \"%1\" cannot be reached").arg(QString::fromLocal8Bit(display));
+        return QStringLiteral("Wayland display \"%1\" cannot be reached")
+            .arg(QString::fromLocal8Bit(display));
     return {};
 }
 
-} // namespace
+}  // namespace
 
 DisplayCheck::DisplayCheck(int argc, char** argv)
 {
@@ -237,7 +241,8 @@ QString DisplayCheck::Check(int argc, char** argv)
         platforms = Environment("QT_QPA_PLATFORM");
     if (platforms.isEmpty()) {
         // Qt's own default order on Linux: Wayland when a session announces it, then X.
-        if (!Environment("WAYLAND_DISPLAY").isEmpty() || Environment("XDG_SESSION_TYPE") == "wayland")
+        if (!Environment("WAYLAND_DISPLAY").isEmpty()
+            || Environment("XDG_SESSION_TYPE") == "wayland")
             platforms = "wayland;xcb";
         else
             platforms = "xcb";
@@ -301,7 +306,7 @@ void EndLoopAtSessionEnd(QApplication* app)
     ::sigaction(SIGHUP, &action, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 struct TApplication::Private {
     std::unique_ptr<ToolkitApplication> app;

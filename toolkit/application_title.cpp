@@ -19,12 +19,12 @@ qsizetype UnitsOfCodePoints(const QString& text, qsizetype count)
     for (qsizetype points = 0; points < count && units < text.size(); ++points)
         units += (text.at(units).isHighSurrogate() && units + 1 < text.size()
                   && text.at(units + 1).isLowSurrogate())
-            ? 2
-            : 1;
+                     ? 2
+                     : 1;
     return units;
 }
 
-} // namespace
+}  // namespace
 
 QString TitleFromModulePath(const QString& path)
 {

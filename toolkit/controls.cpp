@@ -51,8 +51,9 @@ bool TLabel::OverstrikesBold() const
         return false;
     }
     const QStringList styles = QFontDatabase::styles(family);
-    return std::none_of(styles.begin(), styles.end(),
-                        [&family](const QString& style) { return QFontDatabase::bold(family, style); });
+    return std::none_of(styles.begin(), styles.end(), [&family](const QString& style) {
+        return QFontDatabase::bold(family, style);
+    });
 }
 
 void TLabel::paintEvent(QPaintEvent* event)
@@ -98,7 +99,8 @@ void TEdit::focusInEvent(QFocusEvent* event)
     case Qt::ActiveWindowFocusReason:
         if (hiddenSelectionStart_ >= 0) {
             if (hiddenSelectionBackward_) {
-                setSelection(hiddenSelectionStart_ + hiddenSelectionLength_, -hiddenSelectionLength_);
+                setSelection(hiddenSelectionStart_ + hiddenSelectionLength_,
+                             -hiddenSelectionLength_);
             } else {
                 setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
             }
@@ -140,7 +142,8 @@ int TBitBtn::Tag() const
 
 void TBitBtn::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    const bool plain =
+        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

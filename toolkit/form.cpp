@@ -56,7 +56,9 @@ protected:
 }  // namespace
 
 TForm::TForm(QWidget* parent)
-    : QWidget(parent), scrollBox_(new FormScrollArea(this)), client_(new QWidget)
+    : QWidget(parent),
+      scrollBox_(new FormScrollArea(this)),
+      client_(new QWidget)
 {
     EnsureDesignFont();
 
@@ -195,7 +197,8 @@ void TForm::AdjustToFrame()
 {
     // The window manager reports its frame only after the window is mapped; the client
     // shrinks once so that the outer size is the designed one.
-    if (frameAdjusted_ || !isVisible() || windowState() != Qt::WindowNoState || !designedOuterSize_.isValid()) {
+    if (frameAdjusted_ || !isVisible() || windowState() != Qt::WindowNoState
+        || !designedOuterSize_.isValid()) {
         return;
     }
     const QSize frame = frameGeometry().size() - geometry().size();

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "base/message_text.h"
 #include "toolkit/application.h"
 #include "toolkit/application_title.h"
 
@@ -29,7 +30,8 @@ protected:
         if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            if (enter
+                && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
                 return true;
         }
         return QObject::eventFilter(watched, event);
@@ -112,16 +114,7 @@ bool HasWidgets()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-} // namespace
-
-std::string MessageWithFullStop(std::string_view message)
-{
-    std::string text(message);
-    // Compared as a byte code, so a multi-byte UTF-8 ending (lead byte >= 0xC2) gets one.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.')
-        text += '.';
-    return text;
-}
+}  // namespace
 
 void ShowInformationBox(const QString& text)
 {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <exception>
-#include <string>
-#include <string_view>
 
 #include <QString>
 
@@ -15,9 +13,6 @@ void ReportException(const std::exception& exception);
 
 // Reports the exception being handled, of whatever type. Call inside a catch block.
 void ReportCurrentException() noexcept;
-
-// One full stop appended when the last byte's code is above 0x2E ('.'); empty stays empty.
-std::string MessageWithFullStop(std::string_view message);
 
 // An error box with the given caption and text, shown like the two boxes above.
 // Needs a QApplication.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include "base/exception.h"
+#include "base/message_text.h"
 #include "toolkit/application.h"
 #include "toolkit/application_title.h"
 #include "toolkit/message_boxes.h"
@@ -64,7 +65,7 @@ Failure Describe(const std::exception_ptr& error)
     return failure;
 }
 
-} // namespace
+}  // namespace
 
 QString StartupFailureText(std::exception_ptr error)
 {
@@ -81,11 +82,12 @@ QString StartupFailureText(std::exception_ptr error)
             if (info.dli_fname && *info.dli_fname)
                 module = FileName(QString::fromLocal8Bit(info.dli_fname));
         }
-        text += QStringLiteral("%1 at 0x%2.").arg(module).arg(static_cast<qulonglong>(offset), 0, 16);
+        text +=
+            QStringLiteral("%1 at 0x%2.").arg(module).arg(static_cast<qulonglong>(offset), 0, 16);
     } else {
         text += module + u'.';
     }
-    const std::string message = MessageWithFullStop(failure.message);
+    const std::string message = MessageEndingInFullStop(failure.message);
     if (!message.empty())
         text += u'\n' + QString::fromUtf8(message);
     return text;

@@ -20,8 +20,8 @@ TfrmOrvane* frmOrvane = nullptr;
 
 namespace {
 
-const QString kNotANumberText = QStringLiteral(
-    "Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again");
+const QString kNotANumberText = QStringLiteral("Sorry, but you insert a non-digital value (maybe "
+                                               "some string). Correct this please and try again");
 
 }  // namespace
 

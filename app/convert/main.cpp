@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/exception.h"
+#include "base/message_text.h"
 #include "conversion/conversion_table.h"
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
@@ -28,8 +29,8 @@ constexpr int kExitConverted = 0;
 constexpr int kExitBadInput = 1;
 constexpr int kExitOverflow = 2;
 constexpr int kExitMalformedLine = 3;
-constexpr int kExitUsage = 64;   // EX_USAGE
-constexpr int kExitIoError = 74; // EX_IOERR
+constexpr int kExitUsage = 64;    // EX_USAGE
+constexpr int kExitIoError = 74;  // EX_IOERR
 
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
@@ -41,22 +42,27 @@ constexpr std::string_view kUsage =
     "--list shows it, such as \"in to mm\". Without --separator the decimal separator\n"
     "is the one of the locale.\n";
 
-void WriteAll(int fd, std::string_view data) {
+void WriteAll(int fd, std::string_view data)
+{
     while (!data.empty()) {
         const ssize_t n = ::write(fd, data.data(), data.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             throw std::system_error(errno, std::generic_category(), "cannot write");
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-std::size_t ReadSome(int fd, char* into, std::size_t room) {
+std::size_t ReadSome(int fd, char* into, std::size_t room)
+{
     for (;;) {
         const ssize_t n = ::read(fd, into, room);
-        if (n >= 0) return static_cast<std::size_t>(n);
-        if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "cannot read");
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "cannot read");
     }
 }
 
@@ -65,20 +71,27 @@ std::size_t ReadSome(int fd, char* into, std::size_t room) {
 class Output {
 public:
     explicit Output(bool flushEachLine)
-        : buffer_(std::make_unique<char[]>(kBlockSize)), flushEachLine_(flushEachLine) {}
+        : buffer_(std::make_unique<char[]>(kBlockSize)),
+          flushEachLine_(flushEachLine)
+    {}
 
     // Room for n (at most kBlockSize) characters; Commit tells where the line ends.
-    char* Reserve(std::size_t n) {
-        if (kBlockSize - used_ < n) Flush();
+    char* Reserve(std::size_t n)
+    {
+        if (kBlockSize - used_ < n)
+            Flush();
         return buffer_.get() + used_;
     }
 
-    void Commit(const char* end) {
+    void Commit(const char* end)
+    {
         used_ = static_cast<std::size_t>(end - buffer_.get());
-        if (flushEachLine_) Flush();
+        if (flushEachLine_)
+            Flush();
     }
 
-    void Line(std::string_view text) {
+    void Line(std::string_view text)
+    {
         if (text.size() + 1 > kBlockSize) {
             // Only an error line that echoes an enormous code gets here.
             Flush();
@@ -92,7 +105,8 @@ public:
         Commit(p + text.size() + 1);
     }
 
-    void Flush() {
+    void Flush()
+    {
         WriteAll(STDOUT_FILENO, {buffer_.get(), used_});
         used_ = 0;
     }
@@ -103,41 +117,53 @@ private:
     bool flushEachLine_;
 };
 
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) noexcept
+{
+    return c >= '0' && c <= '9';
+}
 
 // A number 0..255 or a caption of the table, exactly as written there.
-std::optional<ConversionCode> ParseCode(std::string_view text) noexcept {
+std::optional<ConversionCode> ParseCode(std::string_view text) noexcept
+{
     if (!text.empty() && IsDigit(text.front())) {
         unsigned value = 0;
         for (const char c : text) {
-            if (!IsDigit(c)) return std::nullopt;
+            if (!IsDigit(c))
+                return std::nullopt;
             value = value * 10 + static_cast<unsigned>(c - '0');
-            if (value > 255) return std::nullopt;  // also stops before unsigned could wrap
+            if (value > 255)
+                return std::nullopt;  // also stops before unsigned could wrap
         }
         return static_cast<ConversionCode>(value);
     }
     for (const ConversionRow& row : ConversionTable()) {
-        if (row.caption == text) return row.code;
+        if (row.caption == text)
+            return row.code;
     }
     return std::nullopt;
 }
 
 // Why ParseCode rejected `text`.
-std::string CodeProblem(std::string_view text) {
+std::string CodeProblem(std::string_view text)
+{
     const bool allDigits =
         !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (allDigits) return "conversion code " + std::string(text) + " is out of range 0..255";
+    if (allDigits)
+        return "conversion code " + std::string(text) + " is out of range 0..255";
     return "unknown conversion code '" + std::string(text) + "'";
 }
 
-int UsageError(const std::string& problem) {
+int UsageError(const std::string& problem)
+{
     WriteAll(STDERR_FILENO, "orvane-convert: " + problem + "\n" + std::string(kUsage));
     return kExitUsage;
 }
 
-int ConvertOnce(std::string_view codeText, std::string_view text, char separator) {
+int ConvertOnce(std::string_view codeText, std::string_view text, char separator)
+{
     const std::optional<ConversionCode> code = ParseCode(codeText);
-    if (!code) return UsageError(CodeProblem(codeText));
+    if (!code)
+        return UsageError(CodeProblem(codeText));
     try {
         WriteAll(STDOUT_FILENO, ConvertText(text, *code, separator) + "\n");
         return kExitConverted;
@@ -145,17 +171,19 @@ int ConvertOnce(std::string_view codeText, std::string_view text, char separator
         WriteAll(STDERR_FILENO, e.Message() + "\n");
         return kExitBadInput;
     } catch (const EOverflow& e) {
-        // The full stop is the one the calculator's error box adds to the message.
-        WriteAll(STDERR_FILENO, e.Message() + ".\n");
+        // The message as the calculator's error box shows it.
+        WriteAll(STDERR_FILENO, MessageWithFullStop(e.Message()) + "\n");
         return kExitOverflow;
     }
 }
 
 // One CODE<TAB>TEXT line, answered with one output line. False for a malformed line.
-bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator, Output& out) {
+bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator, Output& out)
+{
     const std::size_t tab = line.find('\t');
     std::optional<ConversionCode> code;
-    if (tab != std::string_view::npos) code = ParseCode(line.substr(0, tab));
+    if (tab != std::string_view::npos)
+        code = ParseCode(line.substr(0, tab));
     if (!code) {
         const std::string reason = tab == std::string_view::npos
                                        ? std::string("no tab between code and text")
@@ -178,7 +206,8 @@ bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator
     return true;
 }
 
-int ConvertStream(char separator) {
+int ConvertStream(char separator)
+{
     Output out(::isatty(STDOUT_FILENO) == 1);
     std::vector<char> in(kBlockSize);
     std::size_t begin = 0;  // in[begin, end) is read but not yet converted
@@ -192,9 +221,11 @@ int ConvertStream(char separator) {
             end -= begin;
             begin = 0;
         }
-        if (end == in.size()) in.resize(in.size() * 2);
+        if (end == in.size())
+            in.resize(in.size() * 2);
         const std::size_t got = ReadSome(STDIN_FILENO, in.data() + end, in.size() - end);
-        if (got == 0) break;
+        if (got == 0)
+            break;
         end += got;
         const char* p = in.data() + begin;
         const char* const last = in.data() + end;
@@ -214,17 +245,23 @@ int ConvertStream(char separator) {
     return malformed ? kExitMalformedLine : kExitConverted;
 }
 
-std::string_view OperationText(ConversionOperation operation) {
+std::string_view OperationText(ConversionOperation operation)
+{
     switch (operation) {
-    case ConversionOperation::Multiply: return "multiply";
-    case ConversionOperation::Divide: return "divide";
-    case ConversionOperation::FahrenheitToCelsius: return "(x - 32) * 5 / 9";
-    case ConversionOperation::CelsiusToFahrenheit: return "x * 9 / 5 + 32";
+    case ConversionOperation::Multiply:
+        return "multiply";
+    case ConversionOperation::Divide:
+        return "divide";
+    case ConversionOperation::FahrenheitToCelsius:
+        return "(x - 32) * 5 / 9";
+    case ConversionOperation::CelsiusToFahrenheit:
+        return "x * 9 / 5 + 32";
     }
     return "?";
 }
 
-int ListTable() {
+int ListTable()
+{
     std::string text;
     for (const ConversionRow& row : ConversionTable()) {
         text += std::to_string(row.code);
@@ -240,7 +277,8 @@ int ListTable() {
     return kExitConverted;
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv)
+{
     std::optional<char> separator;
     bool list = false;
     int i = 1;
@@ -251,7 +289,8 @@ int Run(int argc, char** argv) {
             ++i;
             break;
         }
-        if (arg.size() < 2 || arg.front() != '-') break;
+        if (arg.size() < 2 || arg.front() != '-')
+            break;
         if (arg == "--help" || arg == "-h") {
             WriteAll(STDOUT_FILENO, kUsage);
             return kExitConverted;
@@ -259,10 +298,12 @@ int Run(int argc, char** argv) {
         if (arg == "--list") {
             list = true;
         } else if (arg == "--separator") {
-            if (i + 1 == argc) return UsageError("--separator needs a character");
+            if (i + 1 == argc)
+                return UsageError("--separator needs a character");
             const std::string_view value = argv[++i];
             if (value.size() != 1) {
-                return UsageError("the separator must be one byte, not '" + std::string(value) + "'");
+                return UsageError("the separator must be one byte, not '" + std::string(value)
+                                  + "'");
             }
             separator = value.front();
         } else {
@@ -270,19 +311,23 @@ int Run(int argc, char** argv) {
         }
     }
     const int operands = argc - i;
-    if (list) return operands == 0 ? ListTable() : UsageError("--list takes no CODE or TEXT");
-    if (operands != 0 && operands != 2) return UsageError("expected CODE and TEXT, or neither");
+    if (list)
+        return operands == 0 ? ListTable() : UsageError("--list takes no CODE or TEXT");
+    if (operands != 0 && operands != 2)
+        return UsageError("expected CODE and TEXT, or neither");
     if (!separator) {
         LoadDecimalSeparator();
         separator = DecimalSeparator();
     }
-    if (operands == 2) return ConvertOnce(argv[i], argv[i + 1], *separator);
+    if (operands == 2)
+        return ConvertOnce(argv[i], argv[i + 1], *separator);
     return ConvertStream(*separator);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     try {
         return Run(argc, argv);
     } catch (const std::system_error& e) {

@@ -15,12 +15,11 @@
 namespace {
 
 constexpr std::array<const char*, 24> kCaptions = {
-    "in to mm",    "mm to in",    "yd to m",           "m to yd",
-    "mile to km",  "km to mile",  "acre to ha",        "ha to acre",
-    "oz to g",     "g to oz",     "lb to kg",          "kg to lb",
-    "stone to kg", "kg to stone", "UK gal to l",       "l to UK gal",
-    "US gal to l", "l to US gal", "Farenheit to Cels", "Cels to Farenheit",
-    "Hp to W",     "W to HP",     "cal to J",          "J to cal",
+    "in to mm",    "mm to in",    "yd to m",     "m to yd",           "mile to km",
+    "km to mile",  "acre to ha",  "ha to acre",  "oz to g",           "g to oz",
+    "lb to kg",    "kg to lb",    "stone to kg", "kg to stone",       "UK gal to l",
+    "l to UK gal", "US gal to l", "l to US gal", "Farenheit to Cels", "Cels to Farenheit",
+    "Hp to W",     "W to HP",     "cal to J",    "J to cal",
 };
 constexpr std::array<int, 4> kColumns = {38, 142, 238, 334};
 // Client area of a 469 x 363 outer window under openbox's default frame.
@@ -54,7 +53,8 @@ int main(int argc, char** argv)
     window.setFont(font);
 
     auto* label = new QLabel(
-        QStringLiteral("Input value you need to convert and press button with converting direction"),
+        QStringLiteral(
+            "Input value you need to convert and press button with converting direction"),
         &window);
     QFont labelFont(font);
     labelFont.setPixelSize(12);

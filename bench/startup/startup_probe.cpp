@@ -44,9 +44,10 @@ long CardinalProperty(Display* dpy, Window w, Atom prop, long fallback)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     long value = fallback;
-    if (XGetWindowProperty(dpy, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data != nullptr && count == 1 && format == 32) {
+    if (XGetWindowProperty(dpy, w, prop, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data)
+            == Success
+        && data != nullptr && count == 1 && format == 32) {
         value = *reinterpret_cast<long*>(data);
     }
     if (data != nullptr) {
@@ -66,9 +67,10 @@ Window FindClient(Display* dpy, pid_t pid)
     unsigned long after = 0;
     unsigned char* data = nullptr;
     Window found = None;
-    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), clientList, 0, 1024, False,
-                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-        data != nullptr) {
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), clientList, 0, 1024, False, XA_WINDOW,
+                           &type, &format, &count, &after, &data)
+            == Success
+        && data != nullptr) {
         const auto* windows = reinterpret_cast<Window*>(data);
         for (unsigned long i = 0; i < count && found == None; ++i) {
             if (CardinalProperty(dpy, windows[i], wmPid, -1) == pid) {
@@ -172,7 +174,8 @@ int main(int argc, char** argv)
     while (NowMs() - start < 20000) {
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "startup-probe: the program ended before its window was painted\n");
+            std::fprintf(stderr,
+                         "startup-probe: the program ended before its window was painted\n");
             return 1;
         }
         if (client == None) {
@@ -180,8 +183,8 @@ int main(int argc, char** argv)
         }
         if (client != None) {
             XWindowAttributes attributes{};
-            if (XGetWindowAttributes(dpy, client, &attributes) != 0 &&
-                attributes.map_state == IsViewable) {
+            if (XGetWindowAttributes(dpy, client, &attributes) != 0
+                && attributes.map_state == IsViewable) {
                 if (mapped < 0) {
                     mapped = NowMs() - start;
                 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-std::uint64_t Bits(double v) {
+std::uint64_t Bits(double v)
+{
     std::uint64_t b = 0;
     std::memcpy(&b, &v, sizeof b);
     return b;
@@ -60,7 +61,8 @@ const RowCase kRows[] = {
     {23, "J to cal", Op::Divide, "4.185", "0.2389486260454"},
 };
 
-TEST(ConversionTable, RowsCaptionsOperationsAndResultForOne) {
+TEST(ConversionTable, RowsCaptionsOperationsAndResultForOne)
+{
     const auto& table = ConversionTable();
     for (const RowCase& expected : kRows) {
         SCOPED_TRACE(expected.caption);
@@ -73,9 +75,11 @@ TEST(ConversionTable, RowsCaptionsOperationsAndResultForOne) {
     }
 }
 
-TEST(ConversionTable, FactorsAreTheExtendedValuesNearestToTheirText) {
+TEST(ConversionTable, FactorsAreTheExtendedValuesNearestToTheirText)
+{
     for (const ConversionRow& row : ConversionTable()) {
-        if (row.factorText.empty()) continue;
+        if (row.factorText.empty())
+            continue;
         SCOPED_TRACE(row.caption);
         const auto nearest = reference::ReadExtended(std::string(row.factorText));
         ASSERT_TRUE(nearest.has_value());
@@ -84,26 +88,39 @@ TEST(ConversionTable, FactorsAreTheExtendedValuesNearestToTheirText) {
 }
 
 // Every row against MPFR: the exact result rounded to extended, then to double.
-TEST(ApplyConversion, RandomValuesAreTheDoubleRoundingOfTheExtendedResult) {
+TEST(ApplyConversion, RandomValuesAreTheDoubleRoundingOfTheExtendedResult)
+{
     std::mt19937_64 random(2347659);
     for (int i = 0; i < 4000; ++i) {
         std::uint64_t bits = random();
         // Mostly ordinary magnitudes; some subnormals and some near the top of the range.
-        if (i % 8 == 0) bits &= 0x800fffffffffffffULL;
-        else if (i % 8 != 1) bits = (bits & 0x800fffffffffffffULL) | ((0x3c0ULL + bits % 0x80) << 52);
+        if (i % 8 == 0)
+            bits &= 0x800fffffffffffffULL;
+        else if (i % 8 != 1)
+            bits = (bits & 0x800fffffffffffffULL) | ((0x3c0ULL + bits % 0x80) << 52);
         double x = 0;
         std::memcpy(&x, &bits, sizeof x);
-        if (!std::isfinite(x)) continue;
+        if (!std::isfinite(x))
+            continue;
         for (const RowCase& row : kRows) {
             std::optional<double> expected;
             switch (row.operation) {
-                case Op::Multiply: expected = reference::RowResult(x, reference::Op::Multiply, row.factorText); break;
-                case Op::Divide: expected = reference::RowResult(x, reference::Op::Divide, row.factorText); break;
-                case Op::FahrenheitToCelsius: expected = reference::FahrenheitToCelsius(x); break;
-                case Op::CelsiusToFahrenheit: expected = reference::CelsiusToFahrenheit(x); break;
+            case Op::Multiply:
+                expected = reference::RowResult(x, reference::Op::Multiply, row.factorText);
+                break;
+            case Op::Divide:
+                expected = reference::RowResult(x, reference::Op::Divide, row.factorText);
+                break;
+            case Op::FahrenheitToCelsius:
+                expected = reference::FahrenheitToCelsius(x);
+                break;
+            case Op::CelsiusToFahrenheit:
+                expected = reference::CelsiusToFahrenheit(x);
+                break;
             }
             if (!expected) {
-                ASSERT_THROW(ApplyConversion(row.code, x), EOverflow) << row.caption << " " << std::hexfloat << x;
+                ASSERT_THROW(ApplyConversion(row.code, x), EOverflow)
+                    << row.caption << " " << std::hexfloat << x;
             } else {
                 ASSERT_EQ(Bits(*expected), Bits(ApplyConversion(row.code, x)))
                     << row.caption << " " << std::hexfloat << x;
@@ -112,7 +129,8 @@ TEST(ApplyConversion, RandomValuesAreTheDoubleRoundingOfTheExtendedResult) {
     }
 }
 
-TEST(ApplyConversion, DoubleRoundingShowsInTheFifteenDigits) {
+TEST(ApplyConversion, DoubleRoundingShowsInTheFifteenDigits)
+{
     // 23976.59 / 25.4 rounded once to double would be written ...473.
     EXPECT_EQ("943.960236220472", FormatNumberText(ApplyConversion(1, 23976.59), '.'));
     EXPECT_NE(Bits(23976.59 / 25.4), Bits(ApplyConversion(1, 23976.59)));
@@ -124,10 +142,17 @@ struct TemperatureCase {
     const char* expected;
 };
 
-TEST(ApplyConversion, TemperatureFormulas) {
+TEST(ApplyConversion, TemperatureFormulas)
+{
     const TemperatureCase cases[] = {
-        {18, 0.0, "-17.7777777777778"}, {19, 0.0, "32"},   {18, 212.0, "100"}, {19, 100.0, "212"},
-        {18, -40.0, "-40"},             {19, -40.0, "-40"}, {18, 98.6, "37"},  {19, 37.0, "98.6"},
+        {18, 0.0, "-17.7777777777778"},
+        {19, 0.0, "32"},
+        {18, 212.0, "100"},
+        {19, 100.0, "212"},
+        {18, -40.0, "-40"},
+        {19, -40.0, "-40"},
+        {18, 98.6, "37"},
+        {19, 37.0, "98.6"},
     };
     for (const TemperatureCase& c : cases) {
         EXPECT_EQ(c.expected, FormatNumberText(ApplyConversion(c.code, c.x), '.'))
@@ -138,7 +163,8 @@ TEST(ApplyConversion, TemperatureFormulas) {
     EXPECT_EQ(212.0, ApplyConversion(19, 100.0));
 }
 
-TEST(ApplyConversion, ZeroConvertsToZeroInEveryFactorRow) {
+TEST(ApplyConversion, ZeroConvertsToZeroInEveryFactorRow)
+{
     for (const RowCase& row : kRows) {
         if (row.operation == Op::Multiply || row.operation == Op::Divide) {
             EXPECT_EQ(0.0, ApplyConversion(row.code, 0.0)) << row.caption;
@@ -146,7 +172,8 @@ TEST(ApplyConversion, ZeroConvertsToZeroInEveryFactorRow) {
     }
 }
 
-TEST(ApplyConversion, CodesAbove23GiveXBackBitForBit) {
+TEST(ApplyConversion, CodesAbove23GiveXBackBitForBit)
+{
     const double values[] = {0.1, -0.0, 0x1p-1074, -0x1.fffffffffffffp+1023, 123456789012345680.0};
     for (int code = 24; code <= 255; ++code) {
         for (const double x : values) {
@@ -155,7 +182,8 @@ TEST(ApplyConversion, CodesAbove23GiveXBackBitForBit) {
     }
 }
 
-TEST(ApplyConversion, OverflowAtTheDoubleRoundingAndNotBefore) {
+TEST(ApplyConversion, OverflowAtTheDoubleRoundingAndNotBefore)
+{
     EXPECT_THROW(ApplyConversion(0, 1e308), EOverflow);
     EXPECT_THROW(ApplyConversion(19, 1e308), EOverflow);
     EXPECT_EQ("3.93700787401575E306", FormatNumberText(ApplyConversion(1, 1e308), '.'));

@@ -22,26 +22,30 @@ struct CommandCase {
     const char* expected;
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Command : public ::testing::TestWithParam<CommandCase> {};
 
-TEST_P(Command, OutcomeAndNewText) {
+TEST_P(Command, OutcomeAndNewText)
+{
     const CommandCase& c = GetParam();
     const auto code = static_cast<ConversionCode>(c.code);
     switch (c.outcome) {
-        case Outcome::Converted: {
-            EXPECT_EQ(c.expected, ConvertText(c.text, code, '.'));
-            char out[kMaxNumberTextLength];
-            EXPECT_EQ(c.expected, std::string(out, ConvertTextTo(out, c.text, code, '.')));
-            break;
-        }
-        case Outcome::BadInput:
-            EXPECT_THROW(ConvertText(c.text, code, '.'), EConvertError);
-            break;
-        case Outcome::Overflow:
-            EXPECT_THROW(ConvertText(c.text, code, '.'), EOverflow);
-            break;
+    case Outcome::Converted: {
+        EXPECT_EQ(c.expected, ConvertText(c.text, code, '.'));
+        char out[kMaxNumberTextLength];
+        EXPECT_EQ(c.expected, std::string(out, ConvertTextTo(out, c.text, code, '.')));
+        break;
+    }
+    case Outcome::BadInput:
+        EXPECT_THROW(ConvertText(c.text, code, '.'), EConvertError);
+        break;
+    case Outcome::Overflow:
+        EXPECT_THROW(ConvertText(c.text, code, '.'), EOverflow);
+        break;
     }
 }
 
@@ -77,14 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.23456789012346E17"},
         CommandCase{"RoundTripLargestDouble", "1.7976931348623157E308", 24, Outcome::Converted,
                     "1.79769313486232E308"},
-        CommandCase{"WrittenLargestDoubleOverflows", "1.79769313486232E308", 24, Outcome::Overflow, nullptr},
+        CommandCase{"WrittenLargestDoubleOverflows", "1.79769313486232E308", 24, Outcome::Overflow,
+                    nullptr},
         CommandCase{"DoubleRounding", "23976.59", 1, Outcome::Converted, "943.960236220472"},
         CommandCase{"WritesFromEighteenDigits", "1070246007805.245", 24, Outcome::Converted,
                     "1070246007805.25"},
         CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.219969248299088"}),
-    [](const ::testing::TestParamInfo<CommandCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<CommandCase>& param) {
+        return std::string(param.param.name);
+    });
 
-TEST(ConvertText, BadInputPassesTheReadersMessage) {
+TEST(ConvertText, BadInputPassesTheReadersMessage)
+{
     try {
         ConvertText(" 5\t", 0, '.');
         FAIL() << "accepted";
@@ -93,7 +101,8 @@ TEST(ConvertText, BadInputPassesTheReadersMessage) {
     }
 }
 
-TEST(ConvertText, ReadValueRoundingToDoubleAtTheOverflowBound) {
+TEST(ConvertText, ReadValueRoundingToDoubleAtTheOverflowBound)
+{
     // 2^1024 - 2^970 = (2^54 - 1) x 2^970 overflows; the extended value one step below it,
     // (2^64 - 1025) x 2^960, still rounds to the largest double.
     const std::string bound = reference::ExactDecimal((std::uint64_t{1} << 53) - 1, 971, 1);
@@ -104,7 +113,8 @@ TEST(ConvertText, ReadValueRoundingToDoubleAtTheOverflowBound) {
     EXPECT_EQ("1.79769313486232E308", ConvertText("1.7976931348623158e308", 24, '.'));
 }
 
-TEST(ConvertText, AnOverflowLeavesNothingBehind) {
+TEST(ConvertText, AnOverflowLeavesNothingBehind)
+{
     EXPECT_THROW(ConvertText("1e308", 0, '.'), EOverflow);
     EXPECT_EQ("3.93700787401575E306", ConvertText("1e308", 1, '.'));
     EXPECT_THROW(ConvertText("1e308", 0, '.'), EOverflow);
@@ -112,7 +122,8 @@ TEST(ConvertText, AnOverflowLeavesNothingBehind) {
     EXPECT_EQ("25.4", ConvertText("1", 0, '.'));
 }
 
-TEST(ConvertText, CommaSeparatorReadsAndWrites) {
+TEST(ConvertText, CommaSeparatorReadsAndWrites)
+{
     EXPECT_EQ("317,5", ConvertText("12,5", 0, ','));
     EXPECT_THROW(ConvertText("12.5", 0, ','), EConvertError);
     // A result written under one separator is not a number under the other.

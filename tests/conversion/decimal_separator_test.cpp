@@ -11,10 +11,13 @@ namespace {
 // Runs with LC_ALL set to a locale and puts the environment back afterwards.
 class LocaleEnvironment : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("LC_ALL")) saved_ = old;
+    void SetUp() override
+    {
+        if (const char* old = std::getenv("LC_ALL"))
+            saved_ = old;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         if (saved_) {
             setenv("LC_ALL", saved_->c_str(), 1);
         } else {
@@ -22,7 +25,8 @@ protected:
         }
         LoadDecimalSeparator();
     }
-    static char SeparatorUnder(const char* locale) {
+    static char SeparatorUnder(const char* locale)
+    {
         setenv("LC_ALL", locale, 1);
         LoadDecimalSeparator();
         return DecimalSeparator();
@@ -32,7 +36,8 @@ private:
     std::optional<std::string> saved_;
 };
 
-TEST_F(LocaleEnvironment, OneByteRadixIsTheSeparatorAnythingElseGivesPoint) {
+TEST_F(LocaleEnvironment, OneByteRadixIsTheSeparatorAnythingElseGivesPoint)
+{
     EXPECT_EQ(',', SeparatorUnder("de_DE.UTF-8"));
     EXPECT_EQ('.', SeparatorUnder("C"));
     // U+066B is two bytes in UTF-8, so it cannot be the separator.

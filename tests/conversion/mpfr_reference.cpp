@@ -21,11 +21,14 @@ constexpr mpfr_exp_t kDoubleEmax = 1024;
 class ExponentRange {
 public:
     ExponentRange(mpfr_exp_t emin, mpfr_exp_t emax)
-        : oldMin_(mpfr_get_emin()), oldMax_(mpfr_get_emax()) {
+        : oldMin_(mpfr_get_emin()),
+          oldMax_(mpfr_get_emax())
+    {
         mpfr_set_emin(emin);
         mpfr_set_emax(emax);
     }
-    ~ExponentRange() {
+    ~ExponentRange()
+    {
         mpfr_set_emin(oldMin_);
         mpfr_set_emax(oldMax_);
     }
@@ -50,7 +53,8 @@ private:
 };
 
 // Rounds `exact` (held with enough precision) to extended, within the extended range.
-void ToExtended(mpfr_ptr target, mpfr_ptr exact) {
+void ToExtended(mpfr_ptr target, mpfr_ptr exact)
+{
     ExponentRange range(kExtendedEmin, kExtendedEmax);
     int t = mpfr_check_range(exact, 0, MPFR_RNDN);
     t = mpfr_set(target, exact, MPFR_RNDN);
@@ -58,30 +62,35 @@ void ToExtended(mpfr_ptr target, mpfr_ptr exact) {
 }
 
 // Rounds an extended value to double; nullopt on overflow.
-std::optional<double> ToDouble(mpfr_ptr extended) {
+std::optional<double> ToDouble(mpfr_ptr extended)
+{
     ExponentRange range(kDoubleEmin, kDoubleEmax);
     Number d(53);
     int t = mpfr_set(d.get(), extended, MPFR_RNDN);
     t = mpfr_check_range(d.get(), t, MPFR_RNDN);
     mpfr_subnormalize(d.get(), t, MPFR_RNDN);
-    if (mpfr_inf_p(d.get())) return std::nullopt;
+    if (mpfr_inf_p(d.get()))
+        return std::nullopt;
     return mpfr_get_d(d.get(), MPFR_RNDN);
 }
 
 }  // namespace
 
-std::optional<long double> ReadExtended(const std::string& canonical) {
+std::optional<long double> ReadExtended(const std::string& canonical)
+{
     Number x(64);
     {
         ExponentRange range(kExtendedEmin, kExtendedEmax);
         int t = mpfr_strtofr(x.get(), canonical.c_str(), nullptr, 10, MPFR_RNDN);
         mpfr_subnormalize(x.get(), t, MPFR_RNDN);
     }
-    if (mpfr_inf_p(x.get())) return std::nullopt;
+    if (mpfr_inf_p(x.get()))
+        return std::nullopt;
     return mpfr_get_ld(x.get(), MPFR_RNDN);
 }
 
-EighteenDigits Round18(double v) {
+EighteenDigits Round18(double v)
+{
     Number x(53);
     mpfr_set_d(x.get(), std::fabs(v), MPFR_RNDN);
     char digits[32];
@@ -90,7 +99,8 @@ EighteenDigits Round18(double v) {
     return {std::strtoull(digits, nullptr, 10), static_cast<int>(e)};
 }
 
-std::string ExactDecimal(std::uint64_t m, int q, int extraBit) {
+std::string ExactDecimal(std::uint64_t m, int q, int extraBit)
+{
     // (2m + extraBit) x 2^(q-1), exact with 66 bits.
     Number x(66);
     mpfr_set_ui_2exp(x.get(), static_cast<unsigned long>(m), 1, MPFR_RNDN);
@@ -103,12 +113,14 @@ std::string ExactDecimal(std::uint64_t m, int q, int extraBit) {
     mpfr_get_str(digits.data(), &e, 10, count, x.get(), MPFR_RNDN);
     digits.resize(std::char_traits<char>::length(digits.c_str()));
     std::size_t end = digits.size();
-    while (end > 1 && digits[end - 1] == '0') --end;
+    while (end > 1 && digits[end - 1] == '0')
+        --end;
     const long k = static_cast<long>(e) - static_cast<long>(end);
     return digits.substr(0, end) + "e" + std::to_string(k);
 }
 
-std::optional<double> RowResult(double x, Op op, const char* factorText) {
+std::optional<double> RowResult(double x, Op op, const char* factorText)
+{
     Number factor(64);
     {
         ExponentRange range(kExtendedEmin, kExtendedEmax);
@@ -132,7 +144,8 @@ namespace {
 
 // One extended step of a formula: a op b, exact, then rounded to extended.
 template <typename F>
-void Step(mpfr_ptr value, F operation) {
+void Step(mpfr_ptr value, F operation)
+{
     Number exact(256);
     mpfr_set(exact.get(), value, MPFR_RNDN);
     operation(exact.get());
@@ -141,7 +154,8 @@ void Step(mpfr_ptr value, F operation) {
 
 }  // namespace
 
-std::optional<double> FahrenheitToCelsius(double x) {
+std::optional<double> FahrenheitToCelsius(double x)
+{
     Number v(64);
     mpfr_set_d(v.get(), x, MPFR_RNDN);
     Step(v.get(), [](mpfr_ptr t) { mpfr_sub_ui(t, t, 32, MPFR_RNDN); });
@@ -150,7 +164,8 @@ std::optional<double> FahrenheitToCelsius(double x) {
     return ToDouble(v.get());
 }
 
-std::optional<double> CelsiusToFahrenheit(double x) {
+std::optional<double> CelsiusToFahrenheit(double x)
+{
     Number v(64);
     mpfr_set_d(v.get(), x, MPFR_RNDN);
     Step(v.get(), [](mpfr_ptr t) { mpfr_mul_ui(t, t, 9, MPFR_RNDN); });

@@ -16,8 +16,10 @@
 namespace {
 
 // Bit-exact comparison, so that -0 differs from 0 and a last-bit error shows.
-::testing::AssertionResult SameBits(long double expected, long double actual) {
-    if (std::memcmp(&expected, &actual, 10) == 0) return ::testing::AssertionSuccess();
+::testing::AssertionResult SameBits(long double expected, long double actual)
+{
+    if (std::memcmp(&expected, &actual, 10) == 0)
+        return ::testing::AssertionSuccess();
     char a[64];
     char b[64];
     std::snprintf(a, sizeof a, "%La", expected);
@@ -25,7 +27,8 @@ namespace {
     return ::testing::AssertionFailure() << "expected " << a << ", got " << b;
 }
 
-bool Rejects(const std::string& text, char separator = '.') {
+bool Rejects(const std::string& text, char separator = '.')
+{
     try {
         ParseNumberText(text, separator);
         return false;
@@ -36,7 +39,8 @@ bool Rejects(const std::string& text, char separator = '.') {
 
 // ---- Blank test -----------------------------------------------------------------------
 
-TEST(IsBlankText, ControlCharactersAndSpacesAreBlankAnythingAboveIsNot) {
+TEST(IsBlankText, ControlCharactersAndSpacesAreBlankAnythingAboveIsNot)
+{
     EXPECT_TRUE(IsBlankText(""));
     EXPECT_TRUE(IsBlankText("   "));
     EXPECT_TRUE(IsBlankText(std::string("\t\r\n\x01\0 ", 6)));
@@ -53,11 +57,15 @@ struct ReadCase {
     long double expected;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadAccepted : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadAccepted, GivesTheNearestExtendedValue) {
+TEST_P(ReadAccepted, GivesTheNearestExtendedValue)
+{
     const ReadCase& c = GetParam();
     EXPECT_TRUE(SameBits(c.expected, ParseNumberText(c.text, '.'))) << "text: " << c.text;
 }
@@ -72,14 +80,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LeadingZeros", "007", 7.0L}, ReadCase{"ZerosBothSides", "00.50", 0.5L},
         ReadCase{"NoIntegerPart", ".5", 0.5L}, ReadCase{"NoFractionPart", "5.", 5.0L},
         ReadCase{"Exponent", "1e3", 1000.0L}, ReadCase{"CapitalExponent", "1E3", 1000.0L},
-        ReadCase{"PlusExponent", "1e+3", 1000.0L}, ReadCase{"ExponentLeadingZeros", "1e003", 1000.0L},
-        ReadCase{"NegativeExponent", "25e-1", 2.5L},
-        ReadCase{"LoneSeparator", ".", 0.0L}, ReadCase{"LoneSeparatorWithExponent", ".e5", 0.0L},
-        ReadCase{"NegativeZero", "-0", -0.0L}, ReadCase{"NegativeLoneSeparator", "-.", -0.0L},
+        ReadCase{"PlusExponent", "1e+3", 1000.0L},
+        ReadCase{"ExponentLeadingZeros", "1e003", 1000.0L},
+        ReadCase{"NegativeExponent", "25e-1", 2.5L}, ReadCase{"LoneSeparator", ".", 0.0L},
+        ReadCase{"LoneSeparatorWithExponent", ".e5", 0.0L}, ReadCase{"NegativeZero", "-0", -0.0L},
+        ReadCase{"NegativeLoneSeparator", "-.", -0.0L},
         ReadCase{"NegativeZeroWithExponent", "-0e7", -0.0L},
         ReadCase{"ExponentLetterOnly", "5e", 5.0L}, ReadCase{"ExponentSignOnlyPlus", "5e+", 5.0L},
-        ReadCase{"ExponentSignOnlyMinus", "5e-", 5.0L},
-        ReadCase{"OneTenth", "0.1", 0.1L},
+        ReadCase{"ExponentSignOnlyMinus", "5e-", 5.0L}, ReadCase{"OneTenth", "0.1", 0.1L},
         ReadCase{"EighteenDigitsExactly", "123456789012345678", 123456789012345678.0L},
         ReadCase{"LargestUint64", "18446744073709551615", 18446744073709551615.0L},
         ReadCase{"JustAboveUint64", "18446744073709551617", 18446744073709551617.0L},
@@ -89,25 +97,58 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"NearTopOfExtendedRange", "1e4932", 1e4932L},
         ReadCase{"ExtendedSubnormal", "1e-4940", 1e-4940L},
         ReadCase{"ExponentStopsAt4999Negative", "1e-4999", 0.0L},
-        ReadCase{"LongFractionOfZerosThenOne", "0." + kThousandZeros + kThousandZeros + "1", 1e-2001L},
+        ReadCase{"LongFractionOfZerosThenOne", "0." + kThousandZeros + kThousandZeros + "1",
+                 1e-2001L},
         ReadCase{"ManyZerosThenOneIsZero",
-                 "0." + kThousandZeros + kThousandZeros + kThousandZeros + kThousandZeros +
-                     kThousandZeros + "1",
+                 "0." + kThousandZeros + kThousandZeros + kThousandZeros + kThousandZeros
+                     + kThousandZeros + "1",
                  0.0L},
         ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", 1.0L},
-        ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288", -3.14159265358979323846264338327950288L}),
+        ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288",
+                 -3.14159265358979323846264338327950288L}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
-TEST(ReadRejected, TextsThatAreNotNumbers) {
-    for (const char* text :
-         {"", "e5", "+", "-", "--5", "+-5", "- 5", "5-", "1 000", "1,000", "1.2.3", "1e5.5", "1e 3",
-          "0x10", "INF", "inf", "NAN", "nan", "1,5", "5\t", "\t5", "5\n", "\xa0" "5", "1e5000",
-          "1e-5000", "1e49999", "1e4999", "1.19e4932", "2e4932", "12a", "1e3e3", ". 5"}) {
+TEST(ReadRejected, TextsThatAreNotNumbers)
+{
+    for (const char* text : {"",
+                             "e5",
+                             "+",
+                             "-",
+                             "--5",
+                             "+-5",
+                             "- 5",
+                             "5-",
+                             "1 000",
+                             "1,000",
+                             "1.2.3",
+                             "1e5.5",
+                             "1e 3",
+                             "0x10",
+                             "INF",
+                             "inf",
+                             "NAN",
+                             "nan",
+                             "1,5",
+                             "5\t",
+                             "\t5",
+                             "5\n",
+                             "\xa0"
+                             "5",
+                             "1e5000",
+                             "1e-5000",
+                             "1e49999",
+                             "1e4999",
+                             "1.19e4932",
+                             "2e4932",
+                             "12a",
+                             "1e3e3",
+                             ". 5"}) {
         EXPECT_TRUE(Rejects(text)) << "text: " << text;
     }
 }
 
-TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent) {
+TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
+{
     // M is judged on its own: 1.000... with 5000 zeros is 10^5000 before k brings it down.
     EXPECT_TRUE(Rejects("1." + std::string(5000, '0')));
     EXPECT_TRUE(Rejects("1" + std::string(4933, '0') + "e-4999"));
@@ -117,14 +158,16 @@ TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent) {
     EXPECT_TRUE(Rejects("2" + std::string(4932, '0') + "e-4900"));
 }
 
-TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted) {
+TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted)
+{
     EXPECT_TRUE(SameBits(1.5L, ParseNumberText("1,5", ',')));
     EXPECT_TRUE(Rejects("1.5", ','));
     EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-,", ',')));
     EXPECT_TRUE(Rejects("1,5", '.'));
 }
 
-TEST(ReadRejected, MessageQuotesTheWholeUntrimmedText) {
+TEST(ReadRejected, MessageQuotesTheWholeUntrimmedText)
+{
     try {
         ParseNumberText("  12x ", '.');
         FAIL() << "accepted";
@@ -135,30 +178,37 @@ TEST(ReadRejected, MessageQuotesTheWholeUntrimmedText) {
 
 // Random texts against MPFR: short ones (fast path), long ones (> 19 digits and far
 // exponents) and ones at and next to midpoints between neighbouring extended values.
-std::string Digits(std::mt19937_64& random, std::size_t count) {
+std::string Digits(std::mt19937_64& random, std::size_t count)
+{
     std::string s(count, '0');
-    for (char& c : s) c = static_cast<char>('0' + random() % 10);
+    for (char& c : s)
+        c = static_cast<char>('0' + random() % 10);
     return s;
 }
 
 // Writes "<int>.<frac>e<x>" (separator `sep`) for the value digits x 10^k, the separator
 // at a random place; x is the exponent the text spells.
-std::string AsFieldText(const std::string& digits, long k, std::mt19937_64& random, char sep, long& x) {
+std::string AsFieldText(const std::string& digits, long k, std::mt19937_64& random, char sep,
+                        long& x)
+{
     const std::size_t split = random() % (digits.size() + 1);
     x = k + static_cast<long>(digits.size() - split);
     std::string text = random() % 2 ? "-" : "";
     text += digits.substr(0, split);
     text += sep;
     text += digits.substr(split);
-    if (x != 0 || random() % 2) text += "e" + std::to_string(x);
+    if (x != 0 || random() % 2)
+        text += "e" + std::to_string(x);
     return text;
 }
 
-void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64& random) {
+void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64& random)
+{
     const char sep = random() % 4 ? '.' : ',';
     long x = 0;
     const std::string text = AsFieldText(digits, k, random, sep, x);
-    if (x < -4999 || x > 4999) return;  // beyond what the exponent can spell
+    if (x < -4999 || x > 4999)
+        return;  // beyond what the exponent can spell
     // At k <= -5120 the value is zero by rule, even where M is long enough to lift it.
     const auto expected = k <= -5120 ? std::optional<long double>(0.0L)
                                      : reference::ReadExtended(digits + "e" + std::to_string(k));
@@ -172,7 +222,8 @@ void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64
     ASSERT_TRUE(SameBits(signedExpected, actual)) << "text: " << text;
 }
 
-TEST(ReadReference, RandomDigitStringsMatchMpfr) {
+TEST(ReadReference, RandomDigitStringsMatchMpfr)
+{
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 60000; ++i) {
         const std::size_t length = 1 + random() % (i % 10 == 0 ? 60 : 20);
@@ -186,7 +237,8 @@ TEST(ReadReference, RandomDigitStringsMatchMpfr) {
     }
 }
 
-TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr) {
+TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
+{
     std::mt19937_64 random(4933);
     for (int i = 0; i < 6000; ++i) {
         const std::uint64_t m = random() | (std::uint64_t{1} << 63);
@@ -198,7 +250,8 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr) {
         const long k = std::stol(exact.substr(e + 1));
         ExpectReadsLikeReference(digits, k, random);
         ExpectReadsLikeReference(digits + "1", k - 1, random);
-        if (digits.size() > 21) ExpectReadsLikeReference(digits.substr(0, digits.size() - 1), k + 1, random);
+        if (digits.size() > 21)
+            ExpectReadsLikeReference(digits.substr(0, digits.size() - 1), k + 1, random);
     }
 }
 
@@ -210,46 +263,58 @@ struct WriteCase {
     const char* expected;
 };
 
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Write : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(Write, FifteenDigitsFixedOrScientific) {
+TEST_P(Write, FifteenDigitsFixedOrScientific)
+{
     EXPECT_EQ(GetParam().expected, FormatNumberText(GetParam().value, '.'));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NumberText, Write,
-    ::testing::Values(
-        WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"}, WriteCase{"One", 1.0, "1"},
-        WriteCase{"Hundred", 100.0, "100"}, WriteCase{"NegativeDecimal", -12.5, "-12.5"},
-        WriteCase{"Inch", 25.4, "25.4"}, WriteCase{"NegativeHalf", -0.5, "-0.5"},
-        WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"}, WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
-        WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
-        WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
-        WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
-        WriteCase{"TenToFifteen", 1e15, "1E15"}, WriteCase{"TenToSixteen", 1e16, "1E16"},
-        WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
-        WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
-        WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
-        WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
-        WriteCase{"SmallestFixed", 0.0001, "0.0001"}, WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
-        WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
-        WriteCase{"LargestScientificSmall", 0.00001, "1E-5"}, WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
-        WriteCase{"HundredthPower", 1e100, "1E100"}, WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
-        WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
-        WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
-        WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
-        WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
+    ::testing::Values(WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"},
+                      WriteCase{"One", 1.0, "1"}, WriteCase{"Hundred", 100.0, "100"},
+                      WriteCase{"NegativeDecimal", -12.5, "-12.5"}, WriteCase{"Inch", 25.4, "25.4"},
+                      WriteCase{"NegativeHalf", -0.5, "-0.5"},
+                      WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"},
+                      WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
+                      WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
+                      WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
+                      WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
+                      WriteCase{"TenToFifteen", 1e15, "1E15"},
+                      WriteCase{"TenToSixteen", 1e16, "1E16"},
+                      WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
+                      WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
+                      WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
+                      WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
+                      WriteCase{"SmallestFixed", 0.0001, "0.0001"},
+                      WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
+                      WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
+                      WriteCase{"LargestScientificSmall", 0.00001, "1E-5"},
+                      WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
+                      WriteCase{"HundredthPower", 1e100, "1E100"},
+                      WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
+                      WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
+                      WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
+                      WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
+                      WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
-TEST(WriteSeparator, CommaInFixedAndScientific) {
+TEST(WriteSeparator, CommaInFixedAndScientific)
+{
     EXPECT_EQ("12,5", FormatNumberText(12.5, ','));
     EXPECT_EQ("1,5E-5", FormatNumberText(0.000015, ','));
 }
 
-TEST(WriteReadBack, KeepsOnlyFifteenDigits) {
-    EXPECT_TRUE(SameBits(0.333333333333333L, ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
+TEST(WriteReadBack, KeepsOnlyFifteenDigits)
+{
+    EXPECT_TRUE(
+        SameBits(0.333333333333333L, ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
 }
 
 // The 15 digits and E that a written text carries, recovered from the text alone.
@@ -260,7 +325,8 @@ struct Written {
     bool scientific;
 };
 
-Written Decode(const std::string& text) {
+Written Decode(const std::string& text)
+{
     Written w{"", 0, false, false};
     std::size_t i = 0;
     if (text[i] == '-') {
@@ -276,7 +342,8 @@ Written Decode(const std::string& text) {
             all += text[i];
         }
     }
-    if (pointPosition < 0) pointPosition = static_cast<int>(all.size());
+    if (pointPosition < 0)
+        pointPosition = static_cast<int>(all.size());
     int exponent = 0;
     if (i < text.size()) {
         w.scientific = true;
@@ -289,7 +356,8 @@ Written Decode(const std::string& text) {
     return w;
 }
 
-void ExpectWritesLikeReference(double v) {
+void ExpectWritesLikeReference(double v)
+{
     const std::string text = FormatNumberText(v, '.');
     ASSERT_LE(text.size(), kMaxNumberTextLength);
     char out[kMaxNumberTextLength];
@@ -318,30 +386,35 @@ void ExpectWritesLikeReference(double v) {
     ASSERT_NE('.', text.back()) << text;
 }
 
-TEST(WriteReference, RandomDoublesMatchMpfr) {
+TEST(WriteReference, RandomDoublesMatchMpfr)
+{
     std::mt19937_64 random(1070246007805);
     for (int i = 0; i < 100000; ++i) {
         std::uint64_t bits = random();
-        if (i % 4 == 0) bits &= 0x800fffffffffffffULL;  // subnormal
+        if (i % 4 == 0)
+            bits &= 0x800fffffffffffffULL;  // subnormal
         // Field-sized magnitudes, about 1e-13 to 1e20.
-        if (i % 4 == 1) bits = (bits & 0x800fffffffffffffULL) | ((0x3d3ULL + (bits >> 52) % 0x70) << 52);
+        if (i % 4 == 1)
+            bits = (bits & 0x800fffffffffffffULL) | ((0x3d3ULL + (bits >> 52) % 0x70) << 52);
         double v = 0;
         std::memcpy(&v, &bits, sizeof v);
-        if (!std::isfinite(v)) continue;
+        if (!std::isfinite(v))
+            continue;
         ExpectWritesLikeReference(v);
     }
 }
 
-TEST(WriteReference, DoublesNearTheSixteenthAndEighteenthDigitMidpointsMatchMpfr) {
+TEST(WriteReference, DoublesNearTheSixteenthAndEighteenthDigitMidpointsMatchMpfr)
+{
     // The doubles nearest to 16-digit decimals ending in 5 sit at the 15-digit rounding
     // boundary and show whether it is taken from the 18 digits; those nearest to 19-digit
     // decimals ending in 5 come close to 18-digit midpoints.
     std::mt19937_64 random(245);
     for (int i = 0; i < 60000; ++i) {
         const std::size_t length = i % 2 ? 15 : 18;
-        std::string text = std::to_string(1 + random() % 9) + Digits(random, length - 1) + "5e" +
-                           std::to_string(i % 4 < 2 ? static_cast<int>(random() % 600) - 320
-                                                    : static_cast<int>(random() % 40) - 30);
+        std::string text = std::to_string(1 + random() % 9) + Digits(random, length - 1) + "5e"
+                           + std::to_string(i % 4 < 2 ? static_cast<int>(random() % 600) - 320
+                                                      : static_cast<int>(random() % 40) - 30);
         ExpectWritesLikeReference(std::strtod(text.c_str(), nullptr));
     }
 }

@@ -21,20 +21,25 @@ namespace {
 const std::string kProgram = ORVANE_CONVERT_PATH;
 
 ProgramResult Convert(const std::vector<std::string>& args, const std::string& input = {},
-                  const std::string& locale = "C.UTF-8") {
+                      const std::string& locale = "C.UTF-8")
+{
     return RunProgram(kProgram, args, input, locale);
 }
 
-std::string Describe(const std::vector<std::string>& args) {
+std::string Describe(const std::vector<std::string>& args)
+{
     std::string text;
-    for (const std::string& a : args) text += " [" + a + "]";
+    for (const std::string& a : args)
+        text += " [" + a + "]";
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> Lines(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
     return lines;
 }
 
@@ -45,7 +50,8 @@ struct OneShotCase {
     std::string err;
 };
 
-TEST(ConvertOneShot, ResultsAndFailures) {
+TEST(ConvertOneShot, ResultsAndFailures)
+{
     const OneShotCase cases[] = {
         {{"0", "1"}, 0, "25.4\n", ""},
         {{"in to mm", "1"}, 0, "25.4\n", ""},
@@ -77,7 +83,8 @@ TEST(ConvertOneShot, ResultsAndFailures) {
     }
 }
 
-TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage) {
+TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage)
+{
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"256", "1"}, "conversion code 256 is out of range 0..255"},
         {{"99999999999", "1"}, "conversion code 99999999999 is out of range 0..255"},
@@ -102,58 +109,60 @@ TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage) {
     }
 }
 
-TEST(ConvertStream, OneAnswerPerLineInOrder) {
-    const std::string input =
-        "0\t1\n"
-        "in to mm\t1\n"
-        "19\t37\n"
-        "18\t\n"                 // empty text converts as "0"
-        "1\tabc\n"
-        "0\t1e308\n"
-        "0\t1\t2\n"              // the text keeps its further tab
-        "0\t1\r\n"               // and its carriage return
-        "5 1\n"
-        "\n"
-        "xx\t1\n"
-        "\t1\n"
-        "256\t1\n"
-        "24\t0.1\n"
-        "1\t23976.59";           // last line without a line feed
-    const std::string expected =
-        "ok\t25.4\n"
-        "ok\t25.4\n"
-        "ok\t98.6\n"
-        "ok\t-17.7777777777778\n"
-        "bad-input\n"
-        "overflow\n"
-        "bad-input\n"
-        "bad-input\n"
-        "error\tline 9: no tab between code and text\n"
-        "error\tline 10: no tab between code and text\n"
-        "error\tline 11: unknown conversion code 'xx'\n"
-        "error\tline 12: unknown conversion code ''\n"
-        "error\tline 13: conversion code 256 is out of range 0..255\n"
-        "ok\t0.1\n"
-        "ok\t943.960236220472\n";
+TEST(ConvertStream, OneAnswerPerLineInOrder)
+{
+    const std::string input = "0\t1\n"
+                              "in to mm\t1\n"
+                              "19\t37\n"
+                              "18\t\n"  // empty text converts as "0"
+                              "1\tabc\n"
+                              "0\t1e308\n"
+                              "0\t1\t2\n"  // the text keeps its further tab
+                              "0\t1\r\n"   // and its carriage return
+                              "5 1\n"
+                              "\n"
+                              "xx\t1\n"
+                              "\t1\n"
+                              "256\t1\n"
+                              "24\t0.1\n"
+                              "1\t23976.59";  // last line without a line feed
+    const std::string expected = "ok\t25.4\n"
+                                 "ok\t25.4\n"
+                                 "ok\t98.6\n"
+                                 "ok\t-17.7777777777778\n"
+                                 "bad-input\n"
+                                 "overflow\n"
+                                 "bad-input\n"
+                                 "bad-input\n"
+                                 "error\tline 9: no tab between code and text\n"
+                                 "error\tline 10: no tab between code and text\n"
+                                 "error\tline 11: unknown conversion code 'xx'\n"
+                                 "error\tline 12: unknown conversion code ''\n"
+                                 "error\tline 13: conversion code 256 is out of range 0..255\n"
+                                 "ok\t0.1\n"
+                                 "ok\t943.960236220472\n";
     const ProgramResult r = Convert({}, input);
     EXPECT_EQ(r.out, expected);
     EXPECT_EQ(r.exitCode, 3);
     EXPECT_EQ(r.err, "");
 }
 
-TEST(ConvertStream, FailedConversionsAloneExitZero) {
+TEST(ConvertStream, FailedConversionsAloneExitZero)
+{
     const ProgramResult r = Convert({}, "0\t1\n1\tabc\n0\t1e308\n");
     EXPECT_EQ(r.out, "ok\t25.4\nbad-input\noverflow\n");
     EXPECT_EQ(r.exitCode, 0);
 }
 
-TEST(ConvertStream, EmptyInputGivesNoLines) {
+TEST(ConvertStream, EmptyInputGivesNoLines)
+{
     const ProgramResult r = Convert({}, "");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.exitCode, 0);
 }
 
-TEST(ConvertStream, SeparatorOptionApplies) {
+TEST(ConvertStream, SeparatorOptionApplies)
+{
     const ProgramResult r = Convert({"--separator", ","}, "0\t12,5\n0\t12.5\n");
     EXPECT_EQ(r.out, "ok\t317,5\nbad-input\n");
     EXPECT_EQ(r.exitCode, 0);
@@ -161,7 +170,8 @@ TEST(ConvertStream, SeparatorOptionApplies) {
 
 // Enough input that lines straddle every read block, plus single lines longer than a
 // block, both as a text and as a code that the error line echoes.
-TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks) {
+TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
+{
     std::string input;
     std::string expected;
     const std::string hugeCode(1'500'000, 'x');
@@ -181,13 +191,14 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks) {
     const ProgramResult r = Convert({}, input);
     EXPECT_EQ(r.exitCode, 3);
     ASSERT_EQ(r.out.size(), expected.size());
-    EXPECT_TRUE(r.out == expected) << "first difference at byte "
-                                   << std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first -
-                                          r.out.begin();
+    EXPECT_TRUE(r.out == expected)
+        << "first difference at byte "
+        << std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first - r.out.begin();
 }
 
 // On a terminal each answer appears while the input is still open.
-TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal) {
+TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal)
+{
     int master = -1;
     int slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
@@ -208,10 +219,12 @@ TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal) {
         std::string got;
         while (got.find('\n') == std::string::npos) {
             pollfd fd{master, POLLIN, 0};
-            if (::poll(&fd, 1, 10'000) != 1) return got + " (no line within 10 s)";
+            if (::poll(&fd, 1, 10'000) != 1)
+                return got + " (no line within 10 s)";
             char buffer[256];
             const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) return got + " (terminal closed)";
+            if (n <= 0)
+                return got + " (terminal closed)";
             got.append(buffer, static_cast<std::size_t>(n));
         }
         return got;
@@ -224,7 +237,8 @@ TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal) {
 }
 
 // Output that cannot be written is an error, not a silent success.
-TEST(ConvertOutput, WriteFailureExits74) {
+TEST(ConvertOutput, WriteFailureExits74)
+{
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"0", "1"}, ""},
         {{}, "0\t1\n"},
@@ -255,7 +269,8 @@ TEST(ConvertOutput, WriteFailureExits74) {
     }
 }
 
-TEST(ConvertList, ShowsTheTable) {
+TEST(ConvertList, ShowsTheTable)
+{
     const ProgramResult r = Convert({"--list"});
     ASSERT_EQ(r.exitCode, 0);
     const std::vector<std::string> rows = Lines(r.out);
@@ -271,7 +286,8 @@ TEST(ConvertList, ShowsTheTable) {
 }
 
 // Every caption the listing shows selects the same conversion as its code.
-TEST(ConvertList, EveryCaptionActsAsItsCode) {
+TEST(ConvertList, EveryCaptionActsAsItsCode)
+{
     const std::vector<std::string> rows = Lines(Convert({"--list"}).out);
     ASSERT_EQ(rows.size(), 24u);
     std::string byCode;
@@ -297,7 +313,8 @@ struct LocaleCase {
     std::string out;
 };
 
-TEST(ConvertLocale, SeparatorComesFromTheLocaleUnlessGiven) {
+TEST(ConvertLocale, SeparatorComesFromTheLocaleUnlessGiven)
+{
     locale_t german = ::newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", nullptr);
     ASSERT_NE(german, nullptr) << "locale de_DE.UTF-8 missing; tools/install-deps generates it";
     ::freelocale(german);

@@ -15,23 +15,29 @@ extern char** environ;
 
 namespace {
 
-void Check(bool ok, const char* what) {
-    if (!ok) throw std::runtime_error(std::string(what) + " failed, errno " + std::to_string(errno));
+void Check(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(std::string(what) + " failed, errno " + std::to_string(errno));
 }
 
-std::vector<char*> CStrings(std::vector<std::string>& strings) {
+std::vector<char*> CStrings(std::vector<std::string>& strings)
+{
     std::vector<char*> pointers;
-    for (std::string& s : strings) pointers.push_back(s.data());
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
 }
 
 // This process's environment with the locale variables replaced by LC_ALL=`locale`.
-std::vector<std::string> EnvironmentWithLocale(const std::string& locale) {
+std::vector<std::string> EnvironmentWithLocale(const std::string& locale)
+{
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string_view entry = *e;
-        if (entry.starts_with("LC_") || entry.starts_with("LANG=") || entry.starts_with("LANGUAGE=")) {
+        if (entry.starts_with("LC_") || entry.starts_with("LANG=")
+            || entry.starts_with("LANGUAGE=")) {
             continue;
         }
         env.emplace_back(entry);
@@ -43,7 +49,8 @@ std::vector<std::string> EnvironmentWithLocale(const std::string& locale) {
 }  // namespace
 
 pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args, int inFd,
-                   int outFd, int errFd, const std::string& locale) {
+                   int outFd, int errFd, const std::string& locale)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
@@ -57,7 +64,8 @@ pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args
     std::vector<char*> envp = CStrings(envStrings);
 
     pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         errno = spawned;
@@ -66,19 +74,23 @@ pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args
     return pid;
 }
 
-int WaitForExit(pid_t pid) {
+int WaitForExit(pid_t pid)
+{
     int status = 0;
-    while (::waitpid(pid, &status, 0) != pid) Check(errno == EINTR, "waitpid");
+    while (::waitpid(pid, &status, 0) != pid)
+        Check(errno == EINTR, "waitpid");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input, const std::string& locale) {
+                         const std::string& input, const std::string& locale)
+{
     // A child that stops reading early must fail the test, not kill the test program.
     ::signal(SIGPIPE, SIG_IGN);
 
     int in[2], out[2], err[2];
-    Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0,
+    Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0
+              && ::pipe2(err, O_CLOEXEC) == 0,
           "pipe2");
     const pid_t pid = SpawnProgram(path, args, in[0], out[1], err[1], locale);
     ::close(in[0]);
@@ -105,15 +117,18 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
         }
         if (fds[0].revents != 0) {
             const ssize_t n = ::write(inFd, input.data() + written, input.size() - written);
-            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
             if ((n < 0 && errno != EAGAIN && errno != EINTR) || written == input.size()) {
                 ::close(inFd);
                 inFd = -1;
             }
         }
-        const std::pair<int*, std::string*> sinks[2] = {{&outFd, &result.out}, {&errFd, &result.err}};
+        const std::pair<int*, std::string*> sinks[2] = {{&outFd, &result.out},
+                                                        {&errFd, &result.err}};
         for (int k = 0; k < 2; ++k) {
-            if (fds[k + 1].revents == 0) continue;
+            if (fds[k + 1].revents == 0)
+                continue;
             char buffer[65536];
             const ssize_t n = ::read(*sinks[k].first, buffer, sizeof buffer);
             if (n > 0) {

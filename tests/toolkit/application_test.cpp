@@ -27,8 +27,8 @@
 namespace {
 
 const QString kTitle = QStringLiteral("Toolkit_boxes");
-const QString kNotANumber = QStringLiteral(
-    "Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again");
+const QString kNotANumber = QStringLiteral("Sorry, but you insert a non-digital value (maybe some "
+                                           "string). Correct this please and try again");
 
 // Stands in for the main window: a field and a button, created by the application.
 class TestForm : public QWidget {
@@ -68,7 +68,7 @@ bool CentredOn(const QRect& frame, const QRect& area)
     return std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1;
 }
 
-} // namespace
+}  // namespace
 
 class MessageBoxTest : public QObject {
     Q_OBJECT
@@ -145,8 +145,10 @@ void MessageBoxTest::boxesAsSeen()
     QCOMPARE(seen.screen, mainForm->screen());
     QVERIFY2(CentredOn(seen.frame, seen.screen->availableGeometry()),
              qPrintable(QStringLiteral("box at %1,%2 %3x%4")
-                            .arg(seen.frame.x()).arg(seen.frame.y())
-                            .arg(seen.frame.width()).arg(seen.frame.height())));
+                            .arg(seen.frame.x())
+                            .arg(seen.frame.y())
+                            .arg(seen.frame.width())
+                            .arg(seen.frame.height())));
 }
 
 Q_DECLARE_METATYPE(Qt::Key)
@@ -158,15 +160,19 @@ void MessageBoxTest::closingKeys_data()
     QTest::addColumn<bool>("closes");
 
     QTest::newRow("Enter") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
-    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                                  << true;
     QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << true;
     QTest::newRow("Space on OK") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
-    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("Shift+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                 << false;
     QTest::newRow("Shift+keypad Enter")
         << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::KeypadModifier) << false;
-    QTest::newRow("Ctrl+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Ctrl+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << false;
     QTest::newRow("Alt+Enter") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::AltModifier) << false;
-    QTest::newRow("Shift+Escape") << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::ShiftModifier) << false;
+    QTest::newRow("Shift+Escape") << Qt::Key_Escape << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                  << false;
 }
 
 void MessageBoxTest::closingKeys()
@@ -262,7 +268,8 @@ void MessageBoxTest::mainWindowIgnoresInputWhileBoxIsOpen()
         connect(mainForm->button, &QPushButton::clicked, [&presses] { ++presses; });
     // Through the window system, as a person's clicks and keys arrive.
     QWindow* window = mainForm->windowHandle();
-    const QPoint buttonCentre = mainForm->button->mapTo(mainForm, mainForm->button->rect().center());
+    const QPoint buttonCentre =
+        mainForm->button->mapTo(mainForm, mainForm->button->rect().center());
     const auto clickAndType = [&] {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, buttonCentre);
         mainForm->edit->setFocus();
@@ -370,10 +377,14 @@ void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
         if (++clicks > 1)
             return;
         switch (failure) {
-        case Failure::Exception: throw Exception("Value out of range");
-        case Failure::Overflow: throw EOverflow();
-        case Failure::StdException: throw std::runtime_error("disk full!");
-        case Failure::Int: throw 7;
+        case Failure::Exception:
+            throw Exception("Value out of range");
+        case Failure::Overflow:
+            throw EOverflow();
+        case Failure::StdException:
+            throw std::runtime_error("disk full!");
+        case Failure::Int:
+            throw 7;
         }
     });
 
@@ -504,8 +515,9 @@ void ApplicationTest::startupFailureBox()
     QCOMPARE(seen.icon, QMessageBox::Critical);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
 
-    const QRegularExpression form(QStringLiteral(
-        "^Exception EOverflow in module Toolkit_Boxes\\.test at 0x([0-9a-f]+)\\.\\nFloating point overflow\\.$"));
+    const QRegularExpression form(
+        QStringLiteral("^Exception EOverflow in module Toolkit_Boxes\\.test at "
+                       "0x([0-9a-f]+)\\.\\nFloating point overflow\\.$"));
     const QRegularExpressionMatch match = form.match(seen.text);
     QVERIFY2(match.hasMatch(), qPrintable(seen.text));
     // The offset names the place that raised, counted from where the module is loaded.

@@ -42,7 +42,7 @@ void WatchForBox()
     poll->start(10);
 }
 
-} // namespace
+}  // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(WatchForBox)
 

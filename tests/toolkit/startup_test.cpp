@@ -17,7 +17,7 @@ namespace {
 const QString kProgram = QStringLiteral(STARTUP_FAILURE_PROGRAM);
 const QString kModule = QStringLiteral("orvane_toolkit_startup_failure_program");
 
-} // namespace
+}  // namespace
 
 void StartupTest::failedStartReports_data()
 {
@@ -28,7 +28,7 @@ void StartupTest::failedStartReports_data()
 
     const QStringList headless{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
     const QString noDisplay = "^Application Error\\nException Exception in module " + kModule
-        + " at 0x[0-9a-f]+\\.\\nCannot open the display: %1\\.\\n$";
+                              + " at 0x[0-9a-f]+\\.\\nCannot open the display: %1\\.\\n$";
 
     QTest::newRow("no display at all")
         << QStringList{"overflow"} << headless
@@ -54,7 +54,8 @@ void StartupTest::failedStartReports_data()
         << "^$";
     QTest::newRow("int, headless: class name only")
         << QStringList{"int", "before"} << headless
-        << "^Application Error\\nException int in module " + kModule + "\\.\\n$" << "^$";
+        << "^Application Error\\nException int in module " + kModule + "\\.\\n$"
+        << "^$";
     // With a display the box shows (the program reports what it saw), nothing on stderr.
     QTest::newRow("EOverflow after the application, with a display")
         << QStringList{"overflow"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
@@ -88,7 +89,9 @@ void StartupTest::failedStartReports()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 1);
     const auto matches = [](const QString& pattern, const QString& text) {
-        return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption).match(text).hasMatch();
+        return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+            .match(text)
+            .hasMatch();
     };
     QVERIFY2(matches(standardError, error), qPrintable("stderr: " + error));
     QVERIFY2(matches(standardOutput, output), qPrintable("stdout: " + output));

@@ -8,8 +8,8 @@
 
 namespace {
 
-const QString kNotANumber = QStringLiteral(
-    "Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again");
+const QString kNotANumber = QStringLiteral("Sorry, but you insert a non-digital value (maybe some "
+                                           "string). Correct this please and try again");
 const QString kOverflow = QStringLiteral("Floating point overflow.");
 
 enum class Route { Click, Enter, Space };
@@ -86,15 +86,33 @@ void FailureTest::failedPress_data()
 
     const auto info = QMessageBox::NoIcon;
     const auto error = QMessageBox::Critical;
-    QTest::newRow("letters, clicked") << "abc" << "BitBtn1" << Route::Click << kNotANumber << info << "1" << "BitBtn1" << "25.4";
-    QTest::newRow("digit and tab, Enter") << "5\t" << "BitBtn5" << Route::Enter << kNotANumber << info << "5" << "BitBtn5" << "8.0467";
+    QTest::newRow("letters, clicked") << "abc"
+                                      << "BitBtn1" << Route::Click << kNotANumber << info << "1"
+                                      << "BitBtn1"
+                                      << "25.4";
+    QTest::newRow("digit and tab, Enter") << "5\t"
+                                          << "BitBtn5" << Route::Enter << kNotANumber << info << "5"
+                                          << "BitBtn5"
+                                          << "8.0467";
     QTest::newRow("beyond the extended range, Space")
-        << "1e4999" << "BitBtn3" << Route::Space << kNotANumber << info << "2" << "BitBtn3" << "1.8288";
+        << "1e4999"
+        << "BitBtn3" << Route::Space << kNotANumber << info << "2"
+        << "BitBtn3"
+        << "1.8288";
     QTest::newRow("1e308 under in to mm, then mm to in")
-        << "1e308" << "BitBtn1" << Route::Click << kOverflow << error << "1e308" << "BitBtn2" << "3.93700787401575E306";
-    QTest::newRow("1e309 read, Enter") << "1e309" << "BitBtn2" << Route::Enter << kOverflow << error << "1e307" << "BitBtn20" << "1.8E307";
+        << "1e308"
+        << "BitBtn1" << Route::Click << kOverflow << error << "1e308"
+        << "BitBtn2"
+        << "3.93700787401575E306";
+    QTest::newRow("1e309 read, Enter") << "1e309"
+                                       << "BitBtn2" << Route::Enter << kOverflow << error << "1e307"
+                                       << "BitBtn20"
+                                       << "1.8E307";
     QTest::newRow("1e308 under Cels to Farenheit, Space")
-        << "1e308" << "BitBtn20" << Route::Space << kOverflow << error << "1e308" << "BitBtn19" << "5.55555555555556E307";
+        << "1e308"
+        << "BitBtn20" << Route::Space << kOverflow << error << "1e308"
+        << "BitBtn19"
+        << "5.55555555555556E307";
 }
 
 void FailureTest::failedPress()

@@ -174,7 +174,8 @@ void FormTest::scalingFollowsTheTextHeight()
     SmallForm form(family, fontHeight);
     const int height = TextHeight(form.font());
     const auto scaled = [height](int designed) {
-        return static_cast<int>(std::lround(static_cast<double>(designed) * height / kDesignTextHeight));
+        return static_cast<int>(
+            std::lround(static_cast<double>(designed) * height / kDesignTextHeight));
     };
     if (fontHeight == -11) {
         QCOMPARE(height, kDesignTextHeight);
@@ -182,8 +183,8 @@ void FormTest::scalingFollowsTheTextHeight()
         QVERIFY2(height != kDesignTextHeight, "the font must not have the design metrics");
     }
 
-    QCOMPARE(form.button->geometry(),
-             QRect(QPoint(scaled(142), scaled(80)), QPoint(scaled(142 + 90) - 1, scaled(80 + 25) - 1)));
+    QCOMPARE(form.button->geometry(), QRect(QPoint(scaled(142), scaled(80)),
+                                            QPoint(scaled(142 + 90) - 1, scaled(80 + 25) - 1)));
     QCOMPARE(form.edit->pos(), QPoint(scaled(120), scaled(40)));
     QCOMPARE(form.edit->width(), scaled(120 + 209) - scaled(120));
     // The field's height follows its font, whatever the scaling made of it.

@@ -20,15 +20,30 @@ Step On(Step::Kind kind, const char* name)
 {
     return {kind, QString::fromLatin1(name), Qt::Key_unknown, Qt::NoModifier, {}};
 }
-Step Focus(const char* name) { return On(Step::Kind::Focus, name); }
-Step Click(const char* name) { return On(Step::Kind::Click, name); }
-Step Press(const char* name) { return On(Step::Kind::Press, name); }
-Step Release(const char* name) { return On(Step::Kind::Release, name); }
+Step Focus(const char* name)
+{
+    return On(Step::Kind::Focus, name);
+}
+Step Click(const char* name)
+{
+    return On(Step::Kind::Click, name);
+}
+Step Press(const char* name)
+{
+    return On(Step::Kind::Press, name);
+}
+Step Release(const char* name)
+{
+    return On(Step::Kind::Release, name);
+}
 Step Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     return {Step::Kind::Key, {}, key, modifiers, {}};
 }
-Step Type(const char* text) { return {Step::Kind::Type, {}, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text)}; }
+Step Type(const char* text)
+{
+    return {Step::Kind::Type, {}, Qt::Key_unknown, Qt::NoModifier, QString::fromLatin1(text)};
+}
 
 }  // namespace
 
@@ -77,13 +92,16 @@ void InteractionTest::Run(const Step& step)
         window_->Control(step.target)->setFocus(Qt::OtherFocusReason);
         break;
     case Step::Kind::Click:
-        QTest::mouseClick(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseClick(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(5, 5));
         break;
     case Step::Kind::Press:
-        QTest::mousePress(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mousePress(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(5, 5));
         break;
     case Step::Kind::Release:
-        QTest::mouseRelease(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        QTest::mouseRelease(window_->Control(step.target), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(5, 5));
         break;
     case Step::Kind::Key:
         QTest::keyClick(QApplication::focusWidget(), step.key, step.modifiers);
@@ -105,59 +123,122 @@ void InteractionTest::steps_data()
     const QString farenheit = QStringLiteral("-17.7777777777778");
 
     // A blank field first receives "0".
-    QTest::newRow("empty field under Farenheit to Cels") << "" << Steps{Click("BitBtn19")} << farenheit << "BitBtn19" << "";
-    QTest::newRow("spaces under Farenheit to Cels") << "   " << Steps{Click("BitBtn19")} << farenheit << "BitBtn19" << "";
-    QTest::newRow("empty field under in to mm") << "" << Steps{Click("BitBtn1")} << "0" << "BitBtn1" << "";
+    QTest::newRow("empty field under Farenheit to Cels")
+        << "" << Steps{Click("BitBtn19")} << farenheit << "BitBtn19"
+        << "";
+    QTest::newRow("spaces under Farenheit to Cels")
+        << "   " << Steps{Click("BitBtn19")} << farenheit << "BitBtn19"
+        << "";
+    QTest::newRow("empty field under in to mm") << "" << Steps{Click("BitBtn1")} << "0"
+                                                << "BitBtn1"
+                                                << "";
 
     // The focus stays on the pressed button, so Enter and Space repeat the command.
     QTest::newRow("mm to in clicked, then Enter twice")
-        << "16129" << Steps{Click("BitBtn2"), Key(Qt::Key_Return), Key(Qt::Key_Return)} << "0.984251968503937" << "BitBtn2" << "";
+        << "16129" << Steps{Click("BitBtn2"), Key(Qt::Key_Return), Key(Qt::Key_Return)}
+        << "0.984251968503937"
+        << "BitBtn2"
+        << "";
     QTest::newRow("keypad Enter presses")
-        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Enter, Qt::KeypadModifier)} << "25.4" << "BitBtn1" << "";
-    QTest::newRow("Space presses") << "1" << Steps{Click("BitBtn1"), Key(Qt::Key_Space)} << "645.16" << "BitBtn1" << "";
+        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Enter, Qt::KeypadModifier)} << "25.4"
+        << "BitBtn1"
+        << "";
+    QTest::newRow("Space presses") << "1" << Steps{Click("BitBtn1"), Key(Qt::Key_Space)} << "645.16"
+                                   << "BitBtn1"
+                                   << "";
     QTest::newRow("Shift+Enter does not press")
-        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::ShiftModifier)} << "1" << "BitBtn1" << "";
+        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::ShiftModifier)} << "1"
+        << "BitBtn1"
+        << "";
     QTest::newRow("Ctrl+Enter does not press")
-        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::ControlModifier)} << "1" << "BitBtn1" << "";
+        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::ControlModifier)} << "1"
+        << "BitBtn1"
+        << "";
     QTest::newRow("Alt+Enter does not press")
-        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::AltModifier)} << "1" << "BitBtn1" << "";
-    QTest::newRow("F1 on a button does nothing") << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_F1)} << "1" << "BitBtn1" << "";
+        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_Return, Qt::AltModifier)} << "1"
+        << "BitBtn1"
+        << "";
+    QTest::newRow("F1 on a button does nothing")
+        << "1" << Steps{Focus("BitBtn1"), Key(Qt::Key_F1)} << "1"
+        << "BitBtn1"
+        << "";
 
     // The mouse press gives the focus; the release delivers the click.
-    QTest::newRow("mouse press focuses without converting") << "1" << Steps{Press("BitBtn3")} << "1" << "BitBtn3" << "";
-    QTest::newRow("mouse release converts") << "1" << Steps{Press("BitBtn3"), Release("BitBtn3")} << "0.9144" << "BitBtn3" << "";
+    QTest::newRow("mouse press focuses without converting") << "1" << Steps{Press("BitBtn3")} << "1"
+                                                            << "BitBtn3"
+                                                            << "";
+    QTest::newRow("mouse release converts")
+        << "1" << Steps{Press("BitBtn3"), Release("BitBtn3")} << "0.9144"
+        << "BitBtn3"
+        << "";
 
     // No default or cancel button: Enter and Escape in the field change nothing.
-    QTest::newRow("Enter in the field") << "12" << Steps{Key(Qt::Key_Return)} << "12" << "edFrom" << "";
-    QTest::newRow("Escape in the field") << "12" << Steps{Key(Qt::Key_Escape)} << "12" << "edFrom" << "";
-    QTest::newRow("typed text is converted") << "" << Steps{Type("2"), Click("BitBtn1")} << "50.8" << "BitBtn1" << "";
+    QTest::newRow("Enter in the field") << "12" << Steps{Key(Qt::Key_Return)} << "12"
+                                        << "edFrom"
+                                        << "";
+    QTest::newRow("Escape in the field") << "12" << Steps{Key(Qt::Key_Escape)} << "12"
+                                         << "edFrom"
+                                         << "";
+    QTest::newRow("typed text is converted") << "" << Steps{Type("2"), Click("BitBtn1")} << "50.8"
+                                             << "BitBtn1"
+                                             << "";
 
     // Keyboard focus selects the whole field; a click selects nothing.
     QTest::newRow("Tab from BitBtn24 selects the field")
-        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Tab)} << "123" << "edFrom" << "123";
+        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Tab)} << "123"
+        << "edFrom"
+        << "123";
     QTest::newRow("Shift+Tab from BitBtn1 selects the field")
-        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Backtab, Qt::ShiftModifier)} << "123" << "edFrom" << "123";
+        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Backtab, Qt::ShiftModifier)} << "123"
+        << "edFrom"
+        << "123";
     QTest::newRow("typing after Tab replaces the text")
-        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Tab), Type("7")} << "7" << "edFrom" << "";
+        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Tab), Type("7")} << "7"
+        << "edFrom"
+        << "";
     QTest::newRow("click in the field selects nothing")
-        << "123" << Steps{Focus("BitBtn5"), Click("edFrom")} << "123" << "edFrom" << "";
+        << "123" << Steps{Focus("BitBtn5"), Click("edFrom")} << "123"
+        << "edFrom"
+        << "";
 
     // Arrows on a button follow the tab order round, the field included.
     QTest::newRow("Right on BitBtn24 wraps to the field")
-        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Right)} << "123" << "edFrom" << "123";
+        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Right)} << "123"
+        << "edFrom"
+        << "123";
     QTest::newRow("Down on BitBtn24 wraps to the field")
-        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Down)} << "123" << "edFrom" << "123";
+        << "123" << Steps{Focus("BitBtn24"), Key(Qt::Key_Down)} << "123"
+        << "edFrom"
+        << "123";
     QTest::newRow("Left on BitBtn1 goes back to the field")
-        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Left)} << "123" << "edFrom" << "123";
+        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Left)} << "123"
+        << "edFrom"
+        << "123";
     QTest::newRow("Up on BitBtn1 goes back to the field")
-        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Up)} << "123" << "edFrom" << "123";
-    QTest::newRow("Right on BitBtn1 goes to BitBtn2") << "" << Steps{Focus("BitBtn1"), Key(Qt::Key_Right)} << "" << "BitBtn2" << "";
-    QTest::newRow("Down on BitBtn4 goes to BitBtn5, not below") << "" << Steps{Focus("BitBtn4"), Key(Qt::Key_Down)} << "" << "BitBtn5" << "";
-    QTest::newRow("Up on BitBtn6 goes to BitBtn5, not above") << "" << Steps{Focus("BitBtn6"), Key(Qt::Key_Up)} << "" << "BitBtn5" << "";
+        << "123" << Steps{Focus("BitBtn1"), Key(Qt::Key_Up)} << "123"
+        << "edFrom"
+        << "123";
+    QTest::newRow("Right on BitBtn1 goes to BitBtn2")
+        << "" << Steps{Focus("BitBtn1"), Key(Qt::Key_Right)} << ""
+        << "BitBtn2"
+        << "";
+    QTest::newRow("Down on BitBtn4 goes to BitBtn5, not below")
+        << "" << Steps{Focus("BitBtn4"), Key(Qt::Key_Down)} << ""
+        << "BitBtn5"
+        << "";
+    QTest::newRow("Up on BitBtn6 goes to BitBtn5, not above")
+        << "" << Steps{Focus("BitBtn6"), Key(Qt::Key_Up)} << ""
+        << "BitBtn5"
+        << "";
     QTest::newRow("Shift+Tab from the field wraps to BitBtn24")
-        << "" << Steps{Key(Qt::Key_Backtab, Qt::ShiftModifier)} << "" << "BitBtn24" << "";
+        << "" << Steps{Key(Qt::Key_Backtab, Qt::ShiftModifier)} << ""
+        << "BitBtn24"
+        << "";
     QTest::newRow("arrows in the field move the caret")
-        << "123" << Steps{Key(Qt::Key_Left), Key(Qt::Key_Right), Key(Qt::Key_Down), Key(Qt::Key_Up)} << "123" << "edFrom" << "";
+        << "123" << Steps{Key(Qt::Key_Left), Key(Qt::Key_Right), Key(Qt::Key_Down), Key(Qt::Key_Up)}
+        << "123"
+        << "edFrom"
+        << "";
 }
 
 void InteractionTest::steps()
@@ -186,7 +267,8 @@ void InteractionTest::everyButtonConvertsByItsOwnCode()
         window_->Field()->setText(QStringLiteral("3"));
         TBitBtn* button = window_->Button(QStringLiteral("BitBtn%1").arg(code + 1));
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        const QString expected = QString::fromStdString(ConvertText("3", static_cast<ConversionCode>(code), '.'));
+        const QString expected =
+            QString::fromStdString(ConvertText("3", static_cast<ConversionCode>(code), '.'));
         QCOMPARE(window_->Field()->text(), expected);
     }
 }

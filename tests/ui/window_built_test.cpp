@@ -49,20 +49,23 @@ void WindowBuiltTest::controls_data()
     QTest::addColumn<int>("tag");
 
     // The label takes the size of its bold text, which is the designed one.
-    QTest::newRow("Label1") << "TLabel" << QRect(22, 13, 426, 13)
-                            << "Input value you need to convert and press button with converting direction" << -1;
+    QTest::newRow("Label1")
+        << "TLabel" << QRect(22, 13, 426, 13)
+        << "Input value you need to convert and press button with converting direction" << -1;
     QTest::newRow("edFrom") << "TEdit" << QRect(120, 40, 209, 21) << "" << -1;
 
     const char* const captions[24] = {
-        "in to mm", "mm to in", "yd to m", "m to yd", "mile to km", "km to mile",
-        "acre to ha", "ha to acre", "oz to g", "g to oz", "lb to kg", "kg to lb",
-        "stone to kg", "kg to stone", "UK gal to l", "l to UK gal", "US gal to l", "l to US gal",
-        "Farenheit to Cels", "Cels to Farenheit", "Hp to W", "W to HP", "cal to J", "J to cal"};
+        "in to mm",    "mm to in",    "yd to m",     "m to yd",           "mile to km",
+        "km to mile",  "acre to ha",  "ha to acre",  "oz to g",           "g to oz",
+        "lb to kg",    "kg to lb",    "stone to kg", "kg to stone",       "UK gal to l",
+        "l to UK gal", "US gal to l", "l to US gal", "Farenheit to Cels", "Cels to Farenheit",
+        "Hp to W",     "W to HP",     "cal to J",    "J to cal"};
     const int lefts[4] = {38, 142, 238, 334};
     for (int code = 0; code < 24; ++code) {
         const QByteArray name = "BitBtn" + QByteArray::number(code + 1);
-        QTest::newRow(name.constData()) << "TBitBtn" << QRect(lefts[code % 4], 80 + 40 * (code / 4), 90, 25)
-                                        << captions[code] << code;
+        QTest::newRow(name.constData())
+            << "TBitBtn" << QRect(lefts[code % 4], 80 + 40 * (code / 4), 90, 25) << captions[code]
+            << code;
     }
 }
 
@@ -189,10 +192,14 @@ void WindowBuiltTest::everyCaptionFitsItsButton()
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();
-        const QRect content = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        const QRect content =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
         const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
         QVERIFY2(textWidth <= content.width(),
-                 qPrintable(QStringLiteral("%1: text %2 px, room %3 px").arg(button->text()).arg(textWidth).arg(content.width())));
+                 qPrintable(QStringLiteral("%1: text %2 px, room %3 px")
+                                .arg(button->text())
+                                .arg(textWidth)
+                                .arg(content.width())));
     }
 }
 

@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QTest>
 
-
 ModalBoxCloser::ModalBoxCloser()
 {
     connect(&timer_, &QTimer::timeout, this, &ModalBoxCloser::Poll);

@@ -11,8 +11,8 @@
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "conversion/decimal_separator.h"
 #include "toolkit/application.h"
@@ -67,12 +67,12 @@ QString FocusedName();
 // The tests run under a TApplication set up as the program sets it up, so that an
 // exception escaping an event handler reaches the central error handler and a locale
 // change reloads the separator.
-#define ORVANE_UI_TEST_MAIN(TestClass)                              \
-    int main(int argc, char** argv)                                 \
-    {                                                               \
-        LoadDecimalSeparator();                                     \
-        TApplication application(argc, argv);                       \
-        application.SetOnSettingChange(LoadDecimalSeparator);       \
-        TestClass test;                                             \
-        return QTest::qExec(&test, argc, argv);                     \
+#define ORVANE_UI_TEST_MAIN(TestClass)                                                             \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        LoadDecimalSeparator();                                                                    \
+        TApplication application(argc, argv);                                                      \
+        application.SetOnSettingChange(LoadDecimalSeparator);                                      \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
     }
