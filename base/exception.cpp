@@ -2,10 +2,23 @@
 
 #include <utility>
 
-// Out of line and never inlined, so the return address lies in the code that raised.
-[[gnu::noinline]] Exception::Exception(std::string message)
+// Never inlined nor analysed across calls, so the return address stays in the caller's
+// code whatever the optimisation level.
+#if defined(__clang__)
+[[gnu::noinline]]
+#else
+[[gnu::noipa]]
+#endif
+const void*
+CallerCodeAddress() noexcept
+{
+    return __builtin_extract_return_addr(__builtin_return_address(0));
+}
+
+Exception::Exception(std::string message, const void* raiseAddress)
     : message_(std::move(message)),
-      raiseAddress_(__builtin_return_address(0))
+      raiseAddress_(raiseAddress)
 {}
 
-EOverflow::EOverflow() : EMathError("Floating point overflow") {}
+EOverflow::EOverflow(const void* raiseAddress) : EMathError("Floating point overflow", raiseAddress)
+{}

@@ -3,17 +3,21 @@
 #include <exception>
 #include <string>
 
+// The address just after a call made from the function that evaluates it. As a default
+// argument it is evaluated where an exception is constructed, which is where it is raised.
+const void* CallerCodeAddress() noexcept;
+
 // Every error the program raises derives from Exception; its message is what the
 // error box shows. The toolkit reports whatever escapes through std::exception, so
 // what() is the message.
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message);
+    explicit Exception(std::string message, const void* raiseAddress = CallerCodeAddress());
 
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& Message() const noexcept { return message_; }
 
-    // Code address of the function that raised the exception; the start-up failure
+    // An address inside the function that raised the exception; the start-up failure
     // report names it.
     const void* RaiseAddress() const noexcept { return raiseAddress_; }
 
@@ -28,8 +32,7 @@ public:
     using Exception::Exception;
 };
 
-// Failures the hardware reports on the classic platform; kept as a hierarchy so a
-// handler can catch the whole family.
+// Arithmetic failures, kept as a hierarchy so a handler can catch the whole family.
 class EExternal : public Exception {
 public:
     using Exception::Exception;
@@ -43,5 +46,5 @@ public:
 // A value beyond the range of a double.
 class EOverflow : public EMathError {
 public:
-    EOverflow();
+    explicit EOverflow(const void* raiseAddress = CallerCodeAddress());
 };
