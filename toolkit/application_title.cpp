@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "toolkit/application.h"
-
 namespace {
 
 constexpr qsizetype kMaxPathCharacters = 255;
@@ -49,7 +47,6 @@ QString ExecutablePath()
 
 QString ApplicationTitle()
 {
-    if (Application)
-        return Application->Title();
-    return TitleFromModulePath(ExecutablePath());
+    static const QString title = TitleFromModulePath(ExecutablePath());
+    return title;
 }

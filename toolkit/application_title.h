@@ -8,7 +8,8 @@
 QString TitleFromModulePath(const QString& path);
 
 // The application title: the task bar's name for the program and the caption of both
-// message boxes. Without an application object, the title of the running executable.
+// message boxes. Formed from the running executable's path on the first call (the
+// application object makes that call), the same for the rest of the run.
 QString ApplicationTitle();
 
 // Full path of the running executable, also before any QCoreApplication exists.

@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include "toolkit/design_font.h"
+#include "toolkit/error_boundary.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)
 {
@@ -58,22 +59,24 @@ bool TLabel::OverstrikesBold() const
 
 void TLabel::paintEvent(QPaintEvent* event)
 {
-    if (!OverstrikesBold()) {
-        QLabel::paintEvent(event);
-        return;
-    }
-    QPainter painter(this);
-    painter.setFont(font());
-    painter.setPen(palette().color(foregroundRole()));
-    const QFontMetrics metrics(font());
-    const QRect area = contentsRect();
-    const int baseline = area.top() + metrics.ascent();
-    int x = area.left();
-    for (const QChar c : text()) {
-        painter.drawText(x, baseline, QString(c));
-        painter.drawText(x + 1, baseline, QString(c));
-        x += metrics.horizontalAdvance(c) + 1;
-    }
+    Guarded([&] {
+        if (!OverstrikesBold()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics(font());
+        const QRect area = contentsRect();
+        const int baseline = area.top() + metrics.ascent();
+        int x = area.left();
+        for (const QChar c : text()) {
+            painter.drawText(x, baseline, QString(c));
+            painter.drawText(x + 1, baseline, QString(c));
+            x += metrics.horizontalAdvance(c) + 1;
+        }
+    });
 }
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
@@ -90,42 +93,46 @@ void TEdit::AdjustHeight()
 
 void TEdit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-        selectAll();
-        break;
-    case Qt::ActiveWindowFocusReason:
-        if (hiddenSelectionStart_ >= 0) {
-            if (hiddenSelectionBackward_) {
-                setSelection(hiddenSelectionStart_ + hiddenSelectionLength_,
-                             -hiddenSelectionLength_);
-            } else {
-                setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
+    Guarded([&] {
+        QLineEdit::focusInEvent(event);
+        switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+            selectAll();
+            break;
+        case Qt::ActiveWindowFocusReason:
+            if (hiddenSelectionStart_ >= 0) {
+                if (hiddenSelectionBackward_) {
+                    setSelection(hiddenSelectionStart_ + hiddenSelectionLength_,
+                                 -hiddenSelectionLength_);
+                } else {
+                    setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
+                }
             }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
-    hiddenSelectionStart_ = -1;
+        hiddenSelectionStart_ = -1;
+    });
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event)
 {
-    // QLineEdit drops the selection on every focus loss but window deactivation and
-    // popups; on deactivation it would keep painting it, so keep it aside instead.
-    const bool keepAside = event->reason() == Qt::ActiveWindowFocusReason && hasSelectedText();
-    if (keepAside) {
-        hiddenSelectionStart_ = selectionStart();
-        hiddenSelectionLength_ = selectionLength();
-        hiddenSelectionBackward_ = cursorPosition() == hiddenSelectionStart_;
-    }
-    QLineEdit::focusOutEvent(event);
-    if (keepAside) {
-        deselect();
-    }
+    Guarded([&] {
+        // QLineEdit drops the selection on every focus loss but window deactivation and
+        // popups; on deactivation it would keep painting it, so keep it aside instead.
+        const bool keepAside = event->reason() == Qt::ActiveWindowFocusReason && hasSelectedText();
+        if (keepAside) {
+            hiddenSelectionStart_ = selectionStart();
+            hiddenSelectionLength_ = selectionLength();
+            hiddenSelectionBackward_ = cursorPosition() == hiddenSelectionStart_;
+        }
+        QLineEdit::focusOutEvent(event);
+        if (keepAside) {
+            deselect();
+        }
+    });
 }
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)
@@ -142,26 +149,28 @@ int TBitBtn::Tag() const
 
 void TBitBtn::keyPressEvent(QKeyEvent* event)
 {
-    const bool plain =
-        (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (plain) {
-            click();
+    Guarded([&] {
+        const bool plain =
+            (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (plain) {
+                click();
+                return;
+            }
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            focusNextPrevChild(true);
             return;
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            focusNextPrevChild(false);
+            return;
+        default:
+            break;
         }
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-        focusNextPrevChild(true);
-        return;
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-        focusNextPrevChild(false);
-        return;
-    default:
-        break;
-    }
-    QPushButton::keyPressEvent(event);
+        QPushButton::keyPressEvent(event);
+    });
 }

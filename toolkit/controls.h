@@ -10,9 +10,10 @@
 // A static text: never takes the focus, reacts to nothing, takes the size of its text
 // on one line (AutoSize) and keeps its left edge.
 //
-// Bold in a bitmap face that has no bold style, such as the design font, is drawn as
-// the classic platform draws it: each character overstruck one pixel to the right and
-// one pixel wider, the text one pixel wider still for the overhang. Qt would show such
+// Bold in a bitmap face that has no bold style, such as the design font, is drawn by
+// overstriking: each character drawn again one pixel to the right and so one pixel
+// wider, the text one pixel wider still for the overhang; the designed label width of
+// 426 pixels counts those pixels. Qt would show such
 // a face in its regular weight, since it emboldens outlines only.
 class TLabel : public QLabel {
     Q_OBJECT

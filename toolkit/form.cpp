@@ -3,20 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVariant>
 
+#include "base/exception.h"
 #include "toolkit/controls.h"
 #include "toolkit/design_font.h"
+#include "toolkit/error_boundary.h"
 
 namespace {
 
-// n * numerator / denominator rounded half away from zero, as the layout arithmetic
-// of the classic platform does.
+// n * numerator / denominator rounded half away from zero: scaled edges land on the
+// nearer pixel, halves outward.
 int MulDiv(int n, int numerator, int denominator)
 {
     return static_cast<int>(std::lround(static_cast<double>(n) * numerator / denominator));
@@ -75,7 +79,7 @@ TForm::TForm(QWidget* parent)
     // size; the form has no constraints of its own.
     scrollBox_->setGeometry(rect());
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    ConnectGuarded(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr && client_->isAncestorOf(now)) {
             ScrollInView(now);
         }
@@ -99,6 +103,7 @@ void TForm::Loaded()
         control->setGeometry(designed);
         ApplyFontHeight(control);
         AutoSizeControl(control);
+        BindOnClick(control);
     }
 
     const int textHeight = TextHeight(font());
@@ -177,20 +182,43 @@ void TForm::ScrollInView(const QWidget* control)
 
 bool TForm::event(QEvent* event)
 {
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Resize:
-        scrollBox_->setGeometry(rect());
-        AdjustToFrame();
-        break;
-    case QEvent::Show:
-    case QEvent::Move:
-        AdjustToFrame();
-        break;
-    default:
-        break;
+    return GuardedEvent(event, [&] {
+        const bool handled = QWidget::event(event);
+        switch (event->type()) {
+        case QEvent::Resize:
+            scrollBox_->setGeometry(rect());
+            AdjustToFrame();
+            break;
+        case QEvent::Show:
+        case QEvent::Move:
+            AdjustToFrame();
+            break;
+        default:
+            break;
+        }
+        return handled;
+    });
+}
+
+void TForm::DeclareHandler(const QString& name, std::function<void(QObject* sender)> handler)
+{
+    handlers_.insert_or_assign(name, std::move(handler));
+}
+
+void TForm::BindOnClick(QWidget* control)
+{
+    const QVariant name = control->property("OnClick");
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!name.isValid() || button == nullptr) {
+        return;
     }
-    return handled;
+    const auto handler = handlers_.find(name.toString());
+    if (handler == handlers_.end()) {
+        throw Exception("The form has no handler " + name.toString().toStdString() + " for "
+                        + control->objectName().toStdString());
+    }
+    ConnectGuarded(button, &QAbstractButton::clicked, this,
+                   [onClick = handler->second, button] { onClick(button); });
 }
 
 void TForm::AdjustToFrame()

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <map>
+
 #include <QSize>
+#include <QString>
 #include <QWidget>
 
 class QScrollArea;
@@ -20,7 +24,9 @@ class QScrollArea;
 //   font of their own scale by that ratio; the window's own geometry does not;
 // - placement: the dynamic properties "Left" and "Top" give the outer top-left corner
 //   on the screen, the size the description gives is the outer size, frame and title
-//   bar included (adjusted once the window manager reports its frame).
+//   bar included (adjusted once the window manager reports its frame);
+// - events: a button with the dynamic property "OnClick" has its clicks bound to the
+//   handler of that name, declared by the derived form, through the error boundary.
 class TForm : public QWidget {
     Q_OBJECT
 public:
@@ -43,17 +49,24 @@ public:
     void ScaleControls(int numerator, int denominator);
 
 protected:
-    // Called by the derived form once its description has created the controls.
+    // Makes `handler` the one a description's "OnClick" of `name` binds to; it receives
+    // the control that was clicked. Declare handlers before Loaded().
+    void DeclareHandler(const QString& name, std::function<void(QObject* sender)> handler);
+
+    // Called by the derived form once its description has created the controls. Throws
+    // Exception when a control names a handler that was not declared.
     void Loaded();
 
     bool event(QEvent* event) override;
 
 private:
     void AdjustToFrame();
+    void BindOnClick(QWidget* control);
     void UpdateExtent();
 
     QScrollArea* scrollBox_;
     QWidget* client_;
     QSize designedOuterSize_;
     bool frameAdjusted_ = false;
+    std::map<QString, std::function<void(QObject* sender)>> handlers_;
 };

@@ -13,8 +13,8 @@
 #include <QWindow>
 
 #include "base/message_text.h"
-#include "toolkit/application.h"
 #include "toolkit/application_title.h"
+#include "toolkit/error_boundary.h"
 
 namespace {
 
@@ -27,14 +27,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-            if (enter
-                && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
-                return true;
-        }
-        return QObject::eventFilter(watched, event);
+        return GuardedEvent(event, [&] {
+            if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+                constexpr auto kModifiers =
+                    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+                if (enter && (key->modifiers() & kModifiers))
+                    return true;
+            }
+            return QObject::eventFilter(watched, event);
+        });
     }
 };
 
@@ -46,28 +49,33 @@ public:
 protected:
     void showEvent(QShowEvent* event) override
     {
-        QMessageBox::showEvent(event);
-        if (!screen_ || event->spontaneous())
-            return;
-        if (screen() != screen_)
-            setScreen(screen_);
-        const QRect area = screen_->availableGeometry();
-        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
-        topLeft.setX(std::max(topLeft.x(), area.left()));
-        topLeft.setY(std::max(topLeft.y(), area.top()));
-        move(topLeft);
+        Guarded([&] {
+            QMessageBox::showEvent(event);
+            if (!screen_ || event->spontaneous())
+                return;
+            if (screen() != screen_)
+                setScreen(screen_);
+            const QRect area = screen_->availableGeometry();
+            QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+            topLeft.setX(std::max(topLeft.x(), area.left()));
+            topLeft.setY(std::max(topLeft.y(), area.top()));
+            move(topLeft);
+        });
     }
 
 private:
     QPointer<QScreen> screen_;
 };
 
-// The window the box belongs to: the active one, else the main form.
+// The window the box belongs to: the active one, else the first visible ordinary window.
 QWidget* OwnerWindow()
 {
     if (QWidget* active = QApplication::activeWindow())
         return active;
-    return Application ? Application->MainForm() : nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    return nullptr;
 }
 
 void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text)

@@ -15,8 +15,9 @@
 
 #include "base/exception.h"
 #include "base/message_text.h"
-#include "toolkit/application.h"
 #include "toolkit/application_title.h"
+#include "toolkit/classic_look.h"
+#include "toolkit/display_check.h"
 #include "toolkit/message_boxes.h"
 
 namespace {

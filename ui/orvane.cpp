@@ -9,14 +9,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/message_boxes.h"
 
-// The generated setupUi names its parameter after the form object, which is also the
-// name of the global below.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_orvane.h"
-#pragma GCC diagnostic pop
-
-TfrmOrvane* frmOrvane = nullptr;
 
 namespace {
 
@@ -29,6 +22,8 @@ TfrmOrvane::TfrmOrvane(QWidget* parent) : TForm(parent)
 {
     Ui::TfrmOrvane description;
     description.setupUi(this);
+    DeclareHandler(QStringLiteral("BitBtn1Click"),
+                   [this](QObject* Sender) { BitBtn1Click(Sender); });
 
     edFrom = description.edFrom;
     BitBtn1 = description.BitBtn1;
@@ -60,9 +55,9 @@ TfrmOrvane::TfrmOrvane(QWidget* parent) : TForm(parent)
     Loaded();
 }
 
-void TfrmOrvane::BitBtn1Click()
+void TfrmOrvane::BitBtn1Click(QObject* Sender)
 {
-    const auto* button = static_cast<const TBitBtn*>(sender());
+    const auto* button = static_cast<const TBitBtn*>(Sender);
     ConvertValue(static_cast<ConversionCode>(button->Tag() & 0xFF));
 }
 

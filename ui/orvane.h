@@ -47,11 +47,7 @@ public:
     // left to the central error handler. On either failure the field keeps its text.
     void ConvertValue(ConversionCode code);
 
-public Q_SLOTS:
-    // The click handler of all 24 buttons: the low byte of the pressed button's Tag is
-    // the conversion code.
-    void BitBtn1Click();
+    // The click handler of all 24 buttons, bound by the description's OnClick: the low
+    // byte of the pressed button's Tag is the conversion code.
+    void BitBtn1Click(QObject* Sender);
 };
-
-// The main window, set when the application creates it.
-extern TfrmOrvane* frmOrvane;

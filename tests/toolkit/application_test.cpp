@@ -21,6 +21,7 @@
 #include "modal_box_driver.h"
 #include "toolkit/application.h"
 #include "toolkit/application_title.h"
+#include "toolkit/error_boundary.h"
 #include "toolkit/message_boxes.h"
 #include "toolkit/startup_failure.h"
 
@@ -30,7 +31,7 @@ const QString kTitle = QStringLiteral("Toolkit_boxes");
 const QString kNotANumber = QStringLiteral("Sorry, but you insert a non-digital value (maybe some "
                                            "string). Correct this please and try again");
 
-// Stands in for the main window: a field and a button, created by the application.
+// Stands in for the main window: a field and a button.
 class TestForm : public QWidget {
 public:
     TestForm()
@@ -47,8 +48,10 @@ public:
 };
 
 TestForm* mainForm = nullptr;
+TApplication* application = nullptr;
 
-// A window whose close handler fails.
+// A window whose close handler fails outside the error boundary: what notify() catches
+// as the last backstop.
 class FailingCloseWindow : public QWidget {
 protected:
     void closeEvent(QCloseEvent*) override { throw Exception("Cannot close now"); }
@@ -330,9 +333,7 @@ void ApplicationTest::cleanup()
 
 void ApplicationTest::titleLookAndIcon()
 {
-    QCOMPARE(Application->Title(), kTitle);
     QCOMPARE(ApplicationTitle(), kTitle);
-    QCOMPARE(Application->MainForm(), mainForm);
     QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
 
     ShowActive(mainForm);
@@ -373,7 +374,7 @@ void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
     QPushButton button(QStringLiteral("Throw"), mainForm);
     button.show();
     int clicks = 0;
-    QObject::connect(&button, &QPushButton::clicked, [&clicks, failure] {
+    ConnectGuarded(&button, &QPushButton::clicked, &button, [&clicks, failure] {
         if (++clicks > 1)
             return;
         switch (failure) {
@@ -430,16 +431,17 @@ void ApplicationTest::exceptionFromAnyEventIsReported()
         QPushButton button(QStringLiteral("Go"), mainForm);
         switch (trigger) {
         case Trigger::SpaceKey:
-            QObject::connect(&button, &QPushButton::clicked, fail);
+            ConnectGuarded(&button, &QPushButton::clicked, &button, fail);
             button.show();
             button.setFocus();
             QTest::keyClick(&button, Qt::Key_Space);
             break;
         case Trigger::QueuedCall:
-            QMetaObject::invokeMethod(&button, fail, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &button, [&] { Guarded(fail); }, Qt::QueuedConnection);
             break;
         case Trigger::Timer:
-            QTimer::singleShot(0, &button, fail);
+            QTimer::singleShot(0, &button, [&] { Guarded(fail); });
             break;
         }
         QTRY_VERIFY(seen.seen);
@@ -464,7 +466,7 @@ void ApplicationTest::failedCloseKeepsWindowOpen()
 void ApplicationTest::localeChangeCallsSettingHandler()
 {
     int calls = 0;
-    Application->SetOnSettingChange([&calls] { ++calls; });
+    application->SetOnSettingChange([&calls] { ++calls; });
 
     QEvent sent(QEvent::LocaleChange);
     QCoreApplication::sendEvent(qApp, &sent);
@@ -477,12 +479,12 @@ void ApplicationTest::localeChangeCallsSettingHandler()
     QCOMPARE(calls, 2);
 
     // A failing handler is reported like any other handler.
-    Application->SetOnSettingChange([] { throw Exception("No locale"); });
+    application->SetOnSettingChange([] { throw Exception("No locale"); });
     SeenBox seen;
     SeeAndClose(seen);
     QCoreApplication::sendEvent(qApp, &sent);
     QCOMPARE(seen.text, QStringLiteral("No locale."));
-    Application->SetOnSettingChange(nullptr);
+    application->SetOnSettingChange(nullptr);
 }
 
 // Load address of this executable from the kernel's own map, independent of dladdr.
@@ -547,7 +549,7 @@ void ApplicationTest::closingMainFormEndsRun()
             mainForm->close();
         });
     });
-    QCOMPARE(Application->Run(), 0);
+    QCOMPARE(application->Run(*mainForm), 0);
     QVERIFY(stillRunningAfterOtherWindowClosed);
     QVERIFY(!mainForm->isVisible());
 }
@@ -564,8 +566,9 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
     TApplication app(argc, argv);
-    app.Initialize();
-    app.CreateForm(mainForm);
+    application = &app;
+    TestForm form;
+    mainForm = &form;
 
     int status = 0;
     MessageBoxTest boxes;

@@ -38,7 +38,9 @@ void WhenModalBoxAppears(std::function<void(QMessageBox*)> action)
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        // Looked at once it is shown and active, so its focus has settled; a slow run
+        // (sanitizers) can show a box some events before it gets the focus.
+        if (!box || !box->isVisible() || QApplication::activeWindow() != box)
             return;
         poll->stop();
         poll->deleteLater();

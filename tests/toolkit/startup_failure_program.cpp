@@ -54,7 +54,6 @@ int main(int argc, char** argv)
         if (before)
             Fail(kind);
         TApplication application(argc, argv);
-        application.Initialize();
         Fail(kind);
     } catch (...) {
         return ReportStartupFailure(std::current_exception());

@@ -47,15 +47,11 @@ void ModalBoxCloser::Poll()
 
 OpenWindow::OpenWindow() = default;
 
-OpenWindow::~OpenWindow()
-{
-    frmOrvane = nullptr;
-}
+OpenWindow::~OpenWindow() = default;
 
 bool OpenWindow::Open()
 {
     form_ = std::make_unique<TfrmOrvane>();
-    frmOrvane = form_.get();
     form_->show();
     return QTest::qWaitForWindowActive(form_.get());
 }

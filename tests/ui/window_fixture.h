@@ -41,7 +41,7 @@ private:
 };
 
 // Opens TfrmOrvane as the application would: created from its description, shown,
-// active, with frmOrvane pointing at it.
+// active.
 class OpenWindow {
 public:
     OpenWindow();
