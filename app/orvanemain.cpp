@@ -10,9 +10,23 @@
 #include "toolkit/startup_failure.h"
 #include "ui/orvane.h"
 
-int main(int argc, char** argv)
+namespace {
+
+void HandleSessionEndAtLoad()
 {
     HandleSessionEnd();
+}
+
+}  // namespace
+
+// The end of the session is handled from the moment the program is loaded: the dynamic
+// loader runs the program's pre-initialisers before any library's initialisers, which
+// take the larger part of the time before main.
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const kHandleSessionEndAtLoad)() = HandleSessionEndAtLoad;
+
+int main(int argc, char** argv)
+{
     try {
         LoadDecimalSeparator();
         TApplication application(argc, argv);
