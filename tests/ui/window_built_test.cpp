@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "conversion/conversion_table.h"
+#include "toolkit/controls.h"
 #include "toolkit/design_font.h"
 #include "window_fixture.h"
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void fontsMatchTheDesignMetrics();
     void labelShowsItsTextOnOneLine();
     void everyCaptionFitsItsButton();
+    void everyCaptionIsTheTablesForItsTag();
     void fieldHasNoLengthLimitOfItsOwn();
 
 private:
@@ -183,6 +186,22 @@ void WindowBuiltTest::labelShowsItsTextOnOneLine()
     other.AdjustBounds();
     QVERIFY(!other.OverstrikesBold());
     QCOMPARE(other.width(), QFontMetrics(dejaVu).horizontalAdvance(label->text()));
+}
+
+// The form and the conversion table both hold the captions: they must agree, so a button
+// always names the conversion its Tag selects.
+void WindowBuiltTest::everyCaptionIsTheTablesForItsTag()
+{
+    const QList<TBitBtn*> buttons = window_->Form()->findChildren<TBitBtn*>();
+    QCOMPARE(buttons.size(), static_cast<qsizetype>(kConversionCount));
+    for (const TBitBtn* button : buttons) {
+        const auto code = static_cast<ConversionCode>(button->Tag() & 0xFF);
+        QVERIFY2(code < kConversionCount, qPrintable(button->objectName()));
+        const std::string_view caption = ConversionTable()[code].caption;
+        const QString expected = QString::fromUtf8(caption.data(), caption.size());
+        QCOMPARE(button->text(), expected);
+        QCOMPARE(button->accessibleName(), expected);
+    }
 }
 
 void WindowBuiltTest::everyCaptionFitsItsButton()
