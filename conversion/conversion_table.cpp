@@ -7,8 +7,8 @@ namespace {
 using Op = ConversionOperation;
 
 // The factors are long double literals, which the compiler rounds to the nearest extended
-// value. The UK gallon is 4.54609 litres: the 4.5359237 once written there is the pound
-// factor with its point moved.
+// value. The UK gallon is 4.54609 litres, not 4.5359237, which is the pound factor with
+// its point moved.
 constexpr std::array<ConversionRow, kConversionCount> kRows = {{
     {0, "in to mm", Op::Multiply, "25.4", 25.4L},
     {1, "mm to in", Op::Divide, "25.4", 25.4L},
@@ -44,34 +44,47 @@ const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept
     return kRows;
 }
 
-double ApplyConversion(ConversionCode code, double x)
+bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept
 {
-    if (code >= kConversionCount)
-        return x;
+    if (code >= kConversionCount) {
+        result = x;
+        return true;
+    }
     const ConversionRow& row = kRows[code];
     const long double v = x;
-    long double result = 0.0L;
+    long double extended = 0.0L;
     switch (row.operation) {
     case Op::Multiply:
-        result = v * row.factor;
+        extended = v * row.factor;
         break;
     case Op::Divide:
-        result = v / row.factor;
+        extended = v / row.factor;
         break;
     case Op::FahrenheitToCelsius: {
         // Subtract, times 5, over 9: each step rounded to extended, no folded 5/9.
         const long double t1 = v - 32.0L;
         const long double t2 = t1 * 5.0L;
-        result = t2 / 9.0L;
+        extended = t2 / 9.0L;
         break;
     }
     case Op::CelsiusToFahrenheit: {
         const long double t1 = v * 9.0L;
         const long double t2 = t1 / 5.0L;
-        result = t2 + 32.0L;
+        extended = t2 + 32.0L;
         break;
     }
     }
     // Two roundings, extended then double; the second one is part of the result.
-    return RoundToDouble(result);
+    if (!FitsInDouble(extended))
+        return false;
+    result = static_cast<double>(extended);
+    return true;
+}
+
+double ApplyConversion(ConversionCode code, double x)
+{
+    double result = 0;
+    if (!TryApplyConversion(code, x, result))
+        throw EOverflow();
+    return result;
 }

@@ -23,6 +23,9 @@ inline constexpr std::size_t kConversionCount = 24;
 const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept;
 
 // x converted by the row of `code`: every step in extended precision, the result rounded
-// once more to double. Codes 24..255 give x back bit for bit. Throws EOverflow when the
-// result lies beyond the double range.
+// once more to double. Codes 24..255 give x back bit for bit. False, `result` left alone,
+// when the result lies beyond the double range.
+bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept;
+
+// The same, throwing EOverflow when the result lies beyond the double range.
 double ApplyConversion(ConversionCode code, double x);

@@ -1,16 +1,40 @@
 #include "conversion/convert_text.h"
 
+#include "base/exception.h"
 #include "conversion/number_text.h"
 #include "conversion/rounding.h"
 
-char* ConvertTextTo(char* out, std::string_view fieldText, ConversionCode code, char separator)
+ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, ConversionCode code,
+                               char separator) noexcept
 {
     if (IsBlankText(fieldText))
         fieldText = "0";
+    long double read = 0;
+    if (ReadNumberText(fieldText, separator, read) == ReadStatus::NotANumber)
+        return {out, ConvertStatus::BadInput};
     // The read value is rounded to double before the code is looked at, so a value beyond
     // the double range fails under every code.
-    const double value = RoundToDouble(ParseNumberText(fieldText, separator));
-    return FormatNumberTextTo(out, ApplyConversion(code, value), separator);
+    if (!FitsInDouble(read))
+        return {out, ConvertStatus::Overflow};
+    double result = 0;
+    if (!TryApplyConversion(code, static_cast<double>(read), result))
+        return {out, ConvertStatus::Overflow};
+    return {FormatNumberTextTo(out, result, separator), ConvertStatus::Converted};
+}
+
+char* ConvertTextTo(char* out, std::string_view fieldText, ConversionCode code, char separator)
+{
+    const ConvertResult result = TryConvertTextTo(out, fieldText, code, separator);
+    switch (result.status) {
+    case ConvertStatus::Converted:
+        break;
+    case ConvertStatus::BadInput:
+        // A blank text never gets here ("0" always reads), so this is the text read.
+        ThrowNotANumber(fieldText);
+    case ConvertStatus::Overflow:
+        throw EOverflow();
+    }
+    return result.ptr;
 }
 
 std::string ConvertText(std::string_view fieldText, ConversionCode code, char separator)

@@ -26,8 +26,10 @@ constexpr std::size_t kMaxExtendedDigits = 4933;
 // The exponent stops right after the digit with which it reaches this.
 constexpr int kExponentStop = 500;
 
-// At or below this k the value is zero whatever M is, without weighing its digits.
-constexpr std::int64_t kZeroExponent = -5120;
+// With count significant digits, M < 10^count, so where count + k is at most this,
+// M x 10^k < 10^-4951 lies below half the smallest subnormal extended value (2^-16446,
+// about 1.82e-4951) and rounds to zero. Everything above is weighed digit by digit.
+constexpr std::int64_t kZeroMagnitude = -4951;
 
 // 10^0 .. 10^27 are exact in extended (5^27 < 2^64), so one operation with them is
 // correctly rounded.
@@ -37,16 +39,6 @@ constexpr long double kExactPowersOfTen[kMaxExactPower + 1] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
-[[noreturn]] void ThrowNotANumber(std::string_view text)
-{
-    std::string message;
-    message.reserve(text.size() + 40);
-    message += '\'';
-    message += text;
-    message += "' is not a valid floating point value";
-    throw EConvertError(std::move(message));
-}
-
 bool IsDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
@@ -54,7 +46,7 @@ bool IsDigit(char c) noexcept
 
 // The "C" locale for strtold_l, made once: the user's locale must never decide how the
 // canonical text is read.
-locale_t CLocale()
+locale_t CLocale() noexcept
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
@@ -62,15 +54,17 @@ locale_t CLocale()
 
 // The exact decimal digits of the largest finite extended value, for the one case where
 // M has as many digits as it and only a full comparison tells whether M exceeds it.
-const std::string& MaxExtendedDigits()
+const char* MaxExtendedDigits() noexcept
 {
-    static const std::string digits = [] {
-        char buffer[kMaxExtendedDigits + 16];
-        const int n =
-            std::snprintf(buffer, sizeof buffer, "%.0Lf", std::numeric_limits<long double>::max());
-        return std::string(buffer, static_cast<std::size_t>(n));
+    struct Digits {
+        char text[kMaxExtendedDigits + 16];
+    };
+    static const Digits digits = [] {
+        Digits d{};
+        std::snprintf(d.text, sizeof d.text, "%.0Lf", std::numeric_limits<long double>::max());
+        return d;
     }();
-    return digits;
+    return digits.text;
 }
 
 // Where the digits of M lie in the text: an integer part and a fraction part, split by
@@ -86,6 +80,31 @@ struct DigitRuns {
     }
 };
 
+// M x 10^k for the digits [first, last) of M, correctly rounded by the C library on a
+// canonical text built here ("<digits>e<k>"), so that it never sees hex, "inf", "nan" or a
+// locale separator. False where the magnitude lies beyond the extended range. Kept out of
+// line: the common texts never come here.
+[[gnu::noinline]] bool ReadCanonical(const DigitRuns& digits, std::size_t first, std::size_t last,
+                                     std::int64_t k, long double& magnitude) noexcept
+{
+    char canonical[kMaxExtendedDigits + 32];
+    char* out = canonical;
+    for (std::size_t i = first; i < last; ++i)
+        *out++ = digits[i];
+    *out++ = 'e';
+    const auto written = std::to_chars(out, canonical + sizeof canonical - 1, k);
+    *written.ptr = '\0';
+
+    const int savedErrno = errno;
+    errno = 0;
+    magnitude = strtold_l(canonical, nullptr, CLocale());
+    // ERANGE also comes with a subnormal or zero result, which is a good value; only the
+    // overflow to HUGE_VALL means the text lies beyond the extended range.
+    const bool beyond = errno == ERANGE && std::isinf(magnitude);
+    errno = savedErrno;
+    return !beyond;
+}
+
 }  // namespace
 
 bool IsBlankText(std::string_view text) noexcept
@@ -97,7 +116,7 @@ bool IsBlankText(std::string_view text) noexcept
     return true;
 }
 
-long double ParseNumberText(std::string_view text, char separator)
+ReadStatus ReadNumberText(std::string_view text, char separator, long double& value) noexcept
 {
     const char* p = text.data();
     const char* const end = p + text.size();
@@ -134,7 +153,7 @@ long double ParseNumberText(std::string_view text, char separator)
 
     // Neither a digit nor the separator: "e5", a sign alone.
     if (integerDigits.empty() && !sawSeparator)
-        ThrowNotANumber(text);
+        return ReadStatus::NotANumber;
 
     // The exponent; a letter without digits means 0 ("5e", "5e+").
     int exponent = 0;
@@ -162,29 +181,30 @@ long double ParseNumberText(std::string_view text, char separator)
 
     // Anything left over, a tab, a second separator or a digit after the exponent's stop.
     if (p != end)
-        ThrowNotANumber(text);
+        return ReadStatus::NotANumber;
 
     const DigitRuns digits{integerDigits, fractionDigits};
-    const long double zero = negative ? -0.0L : 0.0L;
 
     // M without its leading zeros.
     std::size_t first = 0;
     while (first < digits.size() && digits[first] == '0')
         ++first;
-    if (first == digits.size())
-        return zero;
+    if (first == digits.size()) {
+        value = negative ? -0.0L : 0.0L;
+        return ReadStatus::Number;
+    }
     const std::size_t significant = digits.size() - first;
 
     // M alone beyond the extended range is not a number, whatever k would make of it.
     if (significant > kMaxExtendedDigits)
-        ThrowNotANumber(text);
+        return ReadStatus::NotANumber;
     if (significant == kMaxExtendedDigits) {
-        const std::string& max = MaxExtendedDigits();
+        const char* const max = MaxExtendedDigits();
         for (std::size_t i = 0; i < significant; ++i) {
             const char c = digits[first + i];
             if (c != max[i]) {
                 if (c > max[i])
-                    ThrowNotANumber(text);
+                    return ReadStatus::NotANumber;
                 break;
             }
         }
@@ -192,8 +212,12 @@ long double ParseNumberText(std::string_view text, char separator)
 
     std::int64_t k =
         static_cast<std::int64_t>(exponent) - static_cast<std::int64_t>(fractionDigits.size());
-    if (k <= kZeroExponent)
-        return zero;
+    // Zero only where even the largest M of this many digits rounds to zero; a long M
+    // lifts a far negative k back into range (4900 digits and k = -5120 is near 1e-220).
+    if (static_cast<std::int64_t>(significant) + k <= kZeroMagnitude) {
+        value = negative ? -0.0L : 0.0L;
+        return ReadStatus::Number;
+    }
 
     // Trailing zeros move into k: same value, and more texts take the fast path.
     std::size_t last = digits.size();
@@ -220,30 +244,34 @@ long double ParseNumberText(std::string_view text, char separator)
             const auto mantissa = static_cast<long double>(m);
             const long double magnitude =
                 k >= 0 ? mantissa * kExactPowersOfTen[k] : mantissa / kExactPowersOfTen[-k];
-            return negative ? -magnitude : magnitude;
+            value = negative ? -magnitude : magnitude;
+            return ReadStatus::Number;
         }
     }
 
-    // Otherwise the C library's correctly rounded conversion, on a canonical text built
-    // here ("<digits>e<k>") so that it never sees hex, "inf", "nan" or a locale separator.
-    char canonical[kMaxExtendedDigits + 32];
-    char* out = canonical;
-    for (std::size_t i = first; i < last; ++i)
-        *out++ = digits[i];
-    *out++ = 'e';
-    const auto written = std::to_chars(out, canonical + sizeof canonical - 1, k);
-    *written.ptr = '\0';
+    long double magnitude = 0;
+    if (!ReadCanonical(digits, first, last, k, magnitude))
+        return ReadStatus::NotANumber;
+    value = negative ? -magnitude : magnitude;
+    return ReadStatus::Number;
+}
 
-    errno = 0;
-    const long double magnitude = strtold_l(canonical, nullptr, CLocale());
-    // ERANGE also comes with a subnormal or zero result, which is a good value; only the
-    // overflow to HUGE_VALL means the text lies beyond the extended range.
-    if (errno == ERANGE && std::isinf(magnitude)) {
-        errno = 0;
+void ThrowNotANumber(std::string_view text)
+{
+    std::string message;
+    message.reserve(text.size() + 40);
+    message += '\'';
+    message += text;
+    message += "' is not a valid floating point value";
+    throw EConvertError(std::move(message));
+}
+
+long double ParseNumberText(std::string_view text, char separator)
+{
+    long double value = 0;
+    if (ReadNumberText(text, separator, value) == ReadStatus::NotANumber)
         ThrowNotANumber(text);
-    }
-    errno = 0;
-    return negative ? -magnitude : magnitude;
+    return value;
 }
 
 namespace {

@@ -4,13 +4,19 @@
 
 #include "base/exception.h"
 
-// Rounds an extended value to double, raising EOverflow where the cast would give
-// infinity: a magnitude of 2^1024 - 2^970 or more. The check is explicit so nothing traps
-// and no floating-point state outlives a failed command.
-inline double RoundToDouble(long double value)
+// Whether an extended value rounds to a finite double: its magnitude is below
+// 2^1024 - 2^970, where the cast would give infinity. The test is explicit so nothing
+// traps and no floating-point state outlives a failed command.
+inline bool FitsInDouble(long double value) noexcept
 {
     constexpr long double kOverflowBound = 0x1.fffffffffffff8p+1023L;
-    if (std::fabs(value) >= kOverflowBound)
+    return std::fabs(value) < kOverflowBound;
+}
+
+// Rounds an extended value to double, raising EOverflow where it does not fit.
+inline double RoundToDouble(long double value)
+{
+    if (!FitsInDouble(value))
         throw EOverflow();
     return static_cast<double>(value);
 }

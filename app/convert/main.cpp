@@ -3,9 +3,12 @@
 //   orvane-convert [--separator C] CODE TEXT   one conversion, the new text on stdout
 //   orvane-convert [--separator C]             CODE<TAB>TEXT lines on stdin
 //   orvane-convert --list                      the conversion table
+//   orvane-convert --help | --version
 
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -37,11 +40,28 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 constexpr std::string_view kUsage =
     "usage: orvane-convert [--separator C] CODE TEXT\n"
     "       orvane-convert [--separator C] < lines of CODE<TAB>TEXT\n"
-    "       orvane-convert --list\n"
+    "       orvane-convert --list | --help | --version\n"
     "CODE is a number 0..255 (24..255 leave the number unchanged) or a caption as\n"
-    "--list shows it, such as \"in to mm\". Without --separator the decimal separator\n"
-    "is the one of the locale.\n";
+    "--list shows it, such as \"in to mm\". Each input line gets one answer line:\n"
+    "ok<TAB>TEXT, bad-input, overflow or error<TAB>line N: REASON. Without --separator\n"
+    "the decimal separator is the one of the locale; C is one byte other than a digit,\n"
+    "e, E, +, -, space or a control character.\n"
+    "Exit codes: 0 converted, 1 not a number, 2 overflow, 3 a malformed input line,\n"
+    "64 usage error, 74 input or output failed.\n";
 
+// Returns once `fd` is ready for `events`. An error or a hang-up counts as ready: the
+// read or write that follows reports it.
+void WaitUntilReady(int fd, short events)
+{
+    pollfd ready{fd, events, 0};
+    while (::poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR)
+            throw std::system_error(errno, std::generic_category(), "cannot wait for I/O");
+    }
+}
+
+// A descriptor inherited in non-blocking mode answers EAGAIN where another would wait;
+// then it is waited for, and nothing is lost.
 void WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
@@ -49,31 +69,20 @@ void WriteAll(int fd, std::string_view data)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                WaitUntilReady(fd, POLLOUT);
+                continue;
+            }
             throw std::system_error(errno, std::generic_category(), "cannot write");
         }
         data.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-std::size_t ReadSome(int fd, char* into, std::size_t room)
-{
-    for (;;) {
-        const ssize_t n = ::read(fd, into, room);
-        if (n >= 0)
-            return static_cast<std::size_t>(n);
-        if (errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "cannot read");
-    }
-}
-
-// Standard output in large blocks; on a terminal after every line instead, so that
-// the stream mode answers each line as it is typed.
+// Standard output in large blocks, sent whenever the input pauses (see ReadSome).
 class Output {
 public:
-    explicit Output(bool flushEachLine)
-        : buffer_(std::make_unique<char[]>(kBlockSize)),
-          flushEachLine_(flushEachLine)
-    {}
+    Output() : buffer_(std::make_unique<char[]>(kBlockSize)) {}
 
     // Room for n (at most kBlockSize) characters; Commit tells where the line ends.
     char* Reserve(std::size_t n)
@@ -83,12 +92,7 @@ public:
         return buffer_.get() + used_;
     }
 
-    void Commit(const char* end)
-    {
-        used_ = static_cast<std::size_t>(end - buffer_.get());
-        if (flushEachLine_)
-            Flush();
-    }
+    void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
     void Line(std::string_view text)
     {
@@ -114,8 +118,40 @@ public:
 private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
-    bool flushEachLine_;
 };
+
+// Whether a read of `fd` would wait now.
+bool WouldWait(int fd) noexcept
+{
+    pollfd ready{fd, POLLIN, 0};
+    int n = 0;
+    do {
+        n = ::poll(&ready, 1, 0);
+    } while (n < 0 && errno == EINTR);
+    return n == 0;
+}
+
+// Reads what there is. Before a read that would wait, the answers so far leave: a program
+// that writes a line and waits for its answer gets it, while a steady feed still reads
+// and writes in large blocks.
+std::size_t ReadSome(int fd, char* into, std::size_t room, Output& out)
+{
+    if (WouldWait(fd))
+        out.Flush();
+    for (;;) {
+        const ssize_t n = ::read(fd, into, room);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            out.Flush();
+            WaitUntilReady(fd, POLLIN);
+            continue;
+        }
+        throw std::system_error(errno, std::generic_category(), "cannot read");
+    }
+}
 
 bool IsDigit(char c) noexcept
 {
@@ -151,6 +187,24 @@ std::string CodeProblem(std::string_view text)
     if (allDigits)
         return "conversion code " + std::string(text) + " is out of range 0..255";
     return "unknown conversion code '" + std::string(text) + "'";
+}
+
+// The separator must not be read as part of a number, nor split the line format.
+std::optional<std::string> SeparatorProblem(char separator)
+{
+    const auto c = static_cast<unsigned char>(separator);
+    std::string what;
+    if (IsDigit(separator) || c == 'e' || c == 'E' || c == '+' || c == '-')
+        what = std::string("'") + separator + "'";
+    else if (c == ' ')
+        what = "a space";
+    else if (c < 32 || c == 127)
+        what = "a control character (code " + std::to_string(c) + ")";
+    else
+        return std::nullopt;
+    return "the separator cannot be " + what
+           + ": digits, e, E, +, -, space and control characters belong to numbers or to the "
+             "line format";
 }
 
 int UsageError(const std::string& problem)
@@ -191,24 +245,34 @@ bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator
         out.Line("error\tline " + std::to_string(lineNumber) + ": " + reason);
         return false;
     }
+    // Every answer fits in the room of an "ok" line and is written in place; a failed
+    // conversion costs what a converted one costs.
     constexpr std::string_view kOk = "ok\t";
+    constexpr std::string_view kBadInput = "bad-input";
+    constexpr std::string_view kOverflow = "overflow";
     char* const start = out.Reserve(kOk.size() + kMaxNumberTextLength + 1);
-    try {
+    const ConvertResult result =
+        TryConvertTextTo(start + kOk.size(), line.substr(tab + 1), *code, separator);
+    char* end = result.ptr;
+    switch (result.status) {
+    case ConvertStatus::Converted:
         std::memcpy(start, kOk.data(), kOk.size());
-        char* end = ConvertTextTo(start + kOk.size(), line.substr(tab + 1), *code, separator);
-        *end++ = '\n';
-        out.Commit(end);
-    } catch (const EConvertError&) {
-        out.Line("bad-input");
-    } catch (const EOverflow&) {
-        out.Line("overflow");
+        break;
+    case ConvertStatus::BadInput:
+        end = std::copy(kBadInput.begin(), kBadInput.end(), start);
+        break;
+    case ConvertStatus::Overflow:
+        end = std::copy(kOverflow.begin(), kOverflow.end(), start);
+        break;
     }
+    *end++ = '\n';
+    out.Commit(end);
     return true;
 }
 
 int ConvertStream(char separator)
 {
-    Output out(::isatty(STDOUT_FILENO) == 1);
+    Output out;
     std::vector<char> in(kBlockSize);
     std::size_t begin = 0;  // in[begin, end) is read but not yet converted
     std::size_t end = 0;
@@ -223,17 +287,21 @@ int ConvertStream(char separator)
         }
         if (end == in.size())
             in.resize(in.size() * 2);
-        const std::size_t got = ReadSome(STDIN_FILENO, in.data() + end, in.size() - end);
+        const std::size_t got = ReadSome(STDIN_FILENO, in.data() + end, in.size() - end, out);
         if (got == 0)
             break;
         end += got;
         const char* p = in.data() + begin;
         const char* const last = in.data() + end;
         while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(last - p))) {
-            const char* const lineEnd = static_cast<const char*>(lf);
+            const char* const next = static_cast<const char*>(lf) + 1;
+            // "\r\n" ends a line as "\n" does; the answer ends in "\n" alone.
+            const char* lineEnd = next - 1;
+            if (lineEnd != p && lineEnd[-1] == '\r')
+                --lineEnd;
             malformed |= !ConvertLine({p, static_cast<std::size_t>(lineEnd - p)}, ++lineNumber,
                                       separator, out);
-            p = lineEnd + 1;
+            p = next;
         }
         begin = static_cast<std::size_t>(p - in.data());
     }
@@ -295,6 +363,10 @@ int Run(int argc, char** argv)
             WriteAll(STDOUT_FILENO, kUsage);
             return kExitConverted;
         }
+        if (arg == "--version") {
+            WriteAll(STDOUT_FILENO, "orvane-convert " ORVANE_VERSION "\n");
+            return kExitConverted;
+        }
         if (arg == "--list") {
             list = true;
         } else if (arg == "--separator") {
@@ -305,6 +377,8 @@ int Run(int argc, char** argv)
                 return UsageError("the separator must be one byte, not '" + std::string(value)
                                   + "'");
             }
+            if (const std::optional<std::string> problem = SeparatorProblem(value.front()))
+                return UsageError(*problem);
             separator = value.front();
         } else {
             return UsageError("unknown option '" + std::string(arg) + "'");

@@ -1,6 +1,6 @@
-// Reading, writing and the conversion command on typical field texts, against a naive
-// pipeline (strtold on the text, snprintf "%.17e") that shows what the hand-written paths
-// are worth.
+// Reading, writing and the conversion command (its status entry and its throwing ones) on
+// typical field texts, against a naive pipeline (strtold on the text, snprintf "%.17e")
+// that shows what the hand-written paths are worth.
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +137,17 @@ void BM_ConvertTextTo(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertTextTo);
 
+// The status entry that orvane-convert uses; never throws.
+void BM_TryConvertTextTo(benchmark::State& state)
+{
+    char out[kMaxNumberTextLength];
+    RunCommands(state, [&](std::size_t i, ConversionCode code) {
+        benchmark::DoNotOptimize(TryConvertTextTo(out, kTexts[i], code, '.'));
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_TryConvertTextTo);
+
 void BM_ConvertText(benchmark::State& state)
 {
     RunCommands(state, [&](std::size_t i, ConversionCode code) {
@@ -180,7 +191,7 @@ public:
         const auto naive = nanoseconds_.find("BM_NaivePipeline");
         if (naive == nanoseconds_.end())
             return;
-        for (const char* name : {"BM_ConvertTextTo", "BM_ConvertText"}) {
+        for (const char* name : {"BM_TryConvertTextTo", "BM_ConvertTextTo", "BM_ConvertText"}) {
             const auto it = nanoseconds_.find(name);
             if (it != nanoseconds_.end() && it->second > 0) {
                 std::printf("%s is %.2fx as fast as the naive pipeline (%.1f ns against %.1f ns)\n",

@@ -121,6 +121,9 @@ TEST(ApplyConversion, RandomValuesAreTheDoubleRoundingOfTheExtendedResult)
             if (!expected) {
                 ASSERT_THROW(ApplyConversion(row.code, x), EOverflow)
                     << row.caption << " " << std::hexfloat << x;
+                double untouched = 7.0;
+                ASSERT_FALSE(TryApplyConversion(row.code, x, untouched)) << row.caption;
+                ASSERT_EQ(7.0, untouched);
             } else {
                 ASSERT_EQ(Bits(*expected), Bits(ApplyConversion(row.code, x)))
                     << row.caption << " " << std::hexfloat << x;

@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Outcome { Converted, BadInput, Overflow };
+using Outcome = ConvertStatus;
 
 struct CommandCase {
     const char* name;
@@ -33,13 +33,19 @@ TEST_P(Command, OutcomeAndNewText)
 {
     const CommandCase& c = GetParam();
     const auto code = static_cast<ConversionCode>(c.code);
+    // The non-throwing command: the same outcome, and text only when converted.
+    char out[kMaxNumberTextLength];
+    const ConvertResult result = TryConvertTextTo(out, c.text, code, '.');
+    EXPECT_EQ(c.outcome, result.status);
+    if (result.status == ConvertStatus::Converted && c.expected != nullptr)
+        EXPECT_EQ(c.expected, std::string(out, result.ptr));
+    else
+        EXPECT_EQ(out, result.ptr);
     switch (c.outcome) {
-    case Outcome::Converted: {
+    case Outcome::Converted:
         EXPECT_EQ(c.expected, ConvertText(c.text, code, '.'));
-        char out[kMaxNumberTextLength];
         EXPECT_EQ(c.expected, std::string(out, ConvertTextTo(out, c.text, code, '.')));
         break;
-    }
     case Outcome::BadInput:
         EXPECT_THROW(ConvertText(c.text, code, '.'), EConvertError);
         break;
@@ -86,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DoubleRounding", "23976.59", 1, Outcome::Converted, "943.960236220472"},
         CommandCase{"WritesFromEighteenDigits", "1070246007805.245", 24, Outcome::Converted,
                     "1070246007805.25"},
-        CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.219969248299088"}),
+        CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.219969248299088"},
+        // A long M lifts k = -5120 back into range.
+        CommandCase{"LongDigitsManyZerosThenFive", "1." + std::string(4899, '0') + "5e-220", 24,
+                    Outcome::Converted, "1E-220"},
+        CommandCase{"LongDigitsAllOnes", "0." + std::string(4933, '1') + "e-187", 24,
+                    Outcome::Converted, "1.11111111111111E-188"}),
     [](const ::testing::TestParamInfo<CommandCase>& param) {
         return std::string(param.param.name);
     });

@@ -89,6 +89,22 @@ std::optional<long double> ReadExtended(const std::string& canonical)
     return mpfr_get_ld(x.get(), MPFR_RNDN);
 }
 
+bool ExceedsLargestExtended(const std::string& digits)
+{
+    // Up to 4933 decimal digits need at most 16390 bits; beyond that it exceeds anyway.
+    if (digits.size() > 4933)
+        return true;
+    constexpr mpfr_prec_t kExact = 16400;
+    Number m(kExact);
+    mpfr_set_str(m.get(), digits.c_str(), 10, MPFR_RNDN);
+    Number largest(kExact);
+    mpfr_set_ui(largest.get(), 1, MPFR_RNDN);
+    mpfr_mul_2ui(largest.get(), largest.get(), 64, MPFR_RNDN);
+    mpfr_sub_ui(largest.get(), largest.get(), 1, MPFR_RNDN);
+    mpfr_mul_2ui(largest.get(), largest.get(), 16320, MPFR_RNDN);
+    return mpfr_cmp(m.get(), largest.get()) > 0;
+}
+
 EighteenDigits Round18(double v)
 {
     Number x(53);

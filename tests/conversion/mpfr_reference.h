@@ -13,6 +13,10 @@ namespace reference {
 // range, subnormals), to nearest with ties to even; nullopt beyond the extended range.
 std::optional<long double> ReadExtended(const std::string& canonical);
 
+// Whether the whole number spelt by `digits` (no sign, no leading zeros) exceeds the
+// largest finite extended value, (2^64 - 1) x 2^16320, compared exactly.
+bool ExceedsLargestExtended(const std::string& digits);
+
 // The 18 significant digits of |v| rounded to nearest, as an integer N in [10^17, 10^18),
 // and E with |v| ~ N x 10^(E - 18). v must be finite and nonzero.
 struct EighteenDigits {

@@ -27,13 +27,18 @@ namespace {
     return ::testing::AssertionFailure() << "expected " << a << ", got " << b;
 }
 
+// Both entries must reject: the throwing one with EConvertError, the other with its
+// status and the value left alone.
 bool Rejects(const std::string& text, char separator = '.')
 {
+    long double untouched = 42.0L;
+    const bool statusRejects =
+        ReadNumberText(text, separator, untouched) == ReadStatus::NotANumber && untouched == 42.0L;
     try {
         ParseNumberText(text, separator);
         return false;
     } catch (const EConvertError&) {
-        return true;
+        return statusRejects;
     }
 }
 
@@ -68,6 +73,9 @@ TEST_P(ReadAccepted, GivesTheNearestExtendedValue)
 {
     const ReadCase& c = GetParam();
     EXPECT_TRUE(SameBits(c.expected, ParseNumberText(c.text, '.'))) << "text: " << c.text;
+    long double value = 42.0L;
+    EXPECT_EQ(ReadStatus::Number, ReadNumberText(c.text, '.', value));
+    EXPECT_TRUE(SameBits(c.expected, value)) << "text: " << c.text;
 }
 
 const std::string kThousandZeros(1000, '0');
@@ -209,9 +217,7 @@ void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64
     const std::string text = AsFieldText(digits, k, random, sep, x);
     if (x < -4999 || x > 4999)
         return;  // beyond what the exponent can spell
-    // At k <= -5120 the value is zero by rule, even where M is long enough to lift it.
-    const auto expected = k <= -5120 ? std::optional<long double>(0.0L)
-                                     : reference::ReadExtended(digits + "e" + std::to_string(k));
+    const auto expected = reference::ReadExtended(digits + "e" + std::to_string(k));
     if (!expected) {
         EXPECT_TRUE(Rejects(text, sep)) << "text: " << text;
         return;
@@ -253,6 +259,100 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
         if (digits.size() > 21)
             ExpectReadsLikeReference(digits.substr(0, digits.size() - 1), k + 1, random);
     }
+}
+
+// A long M lifts a far negative k back into range: the magnitude is zero only where
+// M x 10^k rounds to zero in extended, below half the smallest subnormal (2^-16446).
+// Every text here has k <= -5120 and is written "0.<digits>e<x>", so x = k + digits.
+struct LongCase {
+    const char* name;
+    std::string digits;
+    long k;
+};
+
+std::string Ones(std::size_t n)
+{
+    return std::string(n, '1');
+}
+
+// 2^-16446, half the smallest subnormal extended value, cut to its first 4932 digits
+// (which lie just below it) and that cut plus one in the last digit (just above it). Its
+// digits begin 18225..., so 4933 of them would exceed the largest extended value.
+LongCase HalfSubnormal(bool above)
+{
+    const std::string exact = reference::ExactDecimal(0, -16445, 1);
+    const std::size_t e = exact.find('e');
+    std::string digits = exact.substr(0, 4932);
+    const long k = std::stol(exact.substr(e + 1)) + static_cast<long>(e - digits.size());
+    if (above) {
+        std::size_t i = digits.size();
+        while (digits[--i] == '9')
+            digits[i] = '0';
+        ++digits[i];
+    }
+    return {above ? "JustAboveHalfTheSmallestSubnormal" : "JustBelowHalfTheSmallestSubnormal",
+            digits, k};
+}
+
+std::string LongText(const LongCase& c)
+{
+    return "0." + c.digits + "e" + std::to_string(c.k + static_cast<long>(c.digits.size()));
+}
+
+void ExpectLongReadsLikeReference(const LongCase& c)
+{
+    ASSERT_LE(c.k, -5120) << c.name;
+    ASSERT_GE(c.k + static_cast<long>(c.digits.size()), -4999) << c.name;
+    const std::string text = LongText(c);
+    const auto expected = reference::ReadExtended(c.digits + "e" + std::to_string(c.k));
+    ASSERT_TRUE(expected.has_value()) << c.name;
+    long double actual = 0;
+    ASSERT_NO_THROW(actual = ParseNumberText(text, '.')) << c.name;
+    EXPECT_TRUE(SameBits(*expected, actual)) << c.name;
+}
+
+TEST(ReadReference, LongDigitStringsWithFarNegativeExponentMatchMpfr)
+{
+    const std::string nines(4932, '9');
+    const LongCase cases[] = {
+        {"ManyZerosThenFive", "1" + std::string(4899, '0') + "5", -5120},
+        {"AllOnes", Ones(4933), -5120},
+        {"LongestOneDigitThenZeros", "1" + std::string(4932, '0'), -5120 - 4000},
+        // count + k = -4950: (10^4932 - 1) x 10^-9882 is about 1e-4950, three subnormals.
+        {"NinesJustAboveTheZeroBound", nines, -4950 - 4932},
+        // count + k = -4951: below 10^-4951, so zero without weighing the digits.
+        {"NinesAtTheZeroBound", nines, -4951 - 4932},
+        HalfSubnormal(false),
+        HalfSubnormal(true),
+    };
+    for (const LongCase& c : cases)
+        ExpectLongReadsLikeReference(c);
+
+    std::mt19937_64 random(5120);
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t count = 4000 + random() % 933;
+        // The first digit 1 keeps a 4933-digit M below the largest extended value.
+        const std::string digits = "1" + Digits(random, count - 1);
+        // M x 10^k between about 10^-4960 and the largest k the bound lets through.
+        const long highest = static_cast<long>(count) - 5120;
+        const long magnitude =
+            -4960 + static_cast<long>(random() % static_cast<unsigned long>(highest + 4960 + 1));
+        ExpectLongReadsLikeReference({"Random", digits, magnitude - static_cast<long>(count)});
+    }
+}
+
+TEST(ReadLongDigits, ValuesNamedForTheMendedRule)
+{
+    // 1.000...0005e-220 with 4899 zeros: k = -5120, and the value is 1e-220.
+    EXPECT_TRUE(SameBits(1e-220L, ParseNumberText("1." + std::string(4899, '0') + "5e-220", '.')));
+    EXPECT_TRUE(
+        SameBits(-1e-220L, ParseNumberText("-1," + std::string(4899, '0') + "5e-220", ',')));
+    // Below half the smallest subnormal, however many digits: zero, and the sign kept;
+    // just above it, the smallest subnormal.
+    EXPECT_TRUE(SameBits(0.0L, ParseNumberText(LongText(HalfSubnormal(false)), '.')));
+    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
+    EXPECT_TRUE(SameBits(std::numeric_limits<long double>::denorm_min(),
+                         ParseNumberText(LongText(HalfSubnormal(true)), '.')));
 }
 
 // ---- Writing --------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/convert/run_program.h"
@@ -118,7 +120,6 @@ TEST(ConvertStream, OneAnswerPerLineInOrder)
                               "1\tabc\n"
                               "0\t1e308\n"
                               "0\t1\t2\n"  // the text keeps its further tab
-                              "0\t1\r\n"   // and its carriage return
                               "5 1\n"
                               "\n"
                               "xx\t1\n"
@@ -133,12 +134,11 @@ TEST(ConvertStream, OneAnswerPerLineInOrder)
                                  "bad-input\n"
                                  "overflow\n"
                                  "bad-input\n"
-                                 "bad-input\n"
+                                 "error\tline 8: no tab between code and text\n"
                                  "error\tline 9: no tab between code and text\n"
-                                 "error\tline 10: no tab between code and text\n"
-                                 "error\tline 11: unknown conversion code 'xx'\n"
-                                 "error\tline 12: unknown conversion code ''\n"
-                                 "error\tline 13: conversion code 256 is out of range 0..255\n"
+                                 "error\tline 10: unknown conversion code 'xx'\n"
+                                 "error\tline 11: unknown conversion code ''\n"
+                                 "error\tline 12: conversion code 256 is out of range 0..255\n"
                                  "ok\t0.1\n"
                                  "ok\t943.960236220472\n";
     const ProgramResult r = Convert({}, input);
@@ -152,6 +152,29 @@ TEST(ConvertStream, FailedConversionsAloneExitZero)
     const ProgramResult r = Convert({}, "0\t1\n1\tabc\n0\t1e308\n");
     EXPECT_EQ(r.out, "ok\t25.4\nbad-input\noverflow\n");
     EXPECT_EQ(r.exitCode, 0);
+}
+
+// "\r\n" ends a line as "\n" does, and the answer ends in "\n" alone. Only the pair
+// counts: a "\r" elsewhere stays part of the text.
+TEST(ConvertStream, CarriageReturnLineFeedEndsALine)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"0\t1\r\n", "ok\t25.4\n"},
+        {"0\t1\r\n19\t37\r\n", "ok\t25.4\nok\t98.6\n"},
+        {"0\t1\n19\t37\r\n0\t2\n", "ok\t25.4\nok\t98.6\nok\t50.8\n"},
+        {"0\t\r\n", "ok\t0\n"},
+        {"0\tabc\r\n", "bad-input\n"},
+        {"0\t1e400\r\n", "overflow\n"},
+        {"xx\t1\r\n", "error\tline 1: unknown conversion code 'xx'\n"},
+        {"\r\n", "error\tline 1: no tab between code and text\n"},
+        {"0\t1\r\r\n", "bad-input\n"},
+        {"0\t1\r", "bad-input\n"},
+        {"0\t\r1\r\n", "bad-input\n"},
+    };
+    for (const auto& [input, expected] : cases) {
+        SCOPED_TRACE(input);
+        EXPECT_EQ(Convert({}, input).out, expected);
+    }
 }
 
 TEST(ConvertStream, EmptyInputGivesNoLines)
@@ -177,7 +200,9 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
     const std::string hugeCode(1'500'000, 'x');
     for (long i = 0; i < 200'000; ++i) {
         const std::string number = std::to_string(i * 7919);
-        input += "24\t" + std::string(static_cast<std::size_t>(i % 41), ' ') + number + "\n";
+        // Every third line ends in "\r\n", so some pairs straddle the blocks too.
+        input += "24\t" + std::string(static_cast<std::size_t>(i % 41), ' ') + number
+                 + (i % 3 == 0 ? "\r\n" : "\n");
         expected += "ok\t" + number + "\n";
         if (i == 70'000) {
             input += "24\t-3" + std::string(3'000'000, ' ') + "\n";
@@ -194,6 +219,54 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
     EXPECT_TRUE(r.out == expected)
         << "first difference at byte "
         << std::mismatch(r.out.begin(), r.out.end(), expected.begin()).first - r.out.begin();
+}
+
+// Writes `line` to `inFd`, leaves the input open, and reads `outFd` until one whole
+// answer line has come, waiting at most 10 s for it.
+std::string AnswerTo(int inFd, int outFd, const std::string& line)
+{
+    EXPECT_EQ(::write(inFd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    std::string got;
+    while (got.find('\n') == std::string::npos) {
+        pollfd fd{outFd, POLLIN, 0};
+        if (::poll(&fd, 1, 10'000) != 1)
+            return got + " (no line within 10 s)";
+        char buffer[256];
+        const ssize_t n = ::read(outFd, buffer, sizeof buffer);
+        if (n <= 0)
+            return got + " (output closed)";
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+// A program that writes one line and waits for its answer before writing the next gets
+// each answer at once, through plain pipes.
+TEST(ConvertStream, AnswersACoProcessBeforeItsInputEnds)
+{
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t pid =
+        SpawnProgram(kProgram, {"--separator", "."}, in[0], out[1], STDERR_FILENO, "C.UTF-8");
+    ::close(in[0]);
+    ::close(out[1]);
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"0\t1\n", "ok\t25.4\n"},
+        {"1\tabc\n", "bad-input\n"},
+        {"0\t1e400\r\n", "overflow\n"},
+        {"in to mm\t2\n", "ok\t50.8\n"},
+    };
+    for (const auto& [line, answer] : exchanges)
+        EXPECT_EQ(AnswerTo(in[1], out[0], line), answer);
+    // A line in two parts is answered once it is whole.
+    EXPECT_EQ(::write(in[1], "19\t3", 4), 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(AnswerTo(in[1], out[0], "7\n"), "ok\t98.6\n");
+    ::close(in[1]);
+    EXPECT_EQ(WaitForExit(pid), 0);
+    ::close(out[0]);
 }
 
 // On a terminal each answer appears while the input is still open.
@@ -214,26 +287,75 @@ TEST(ConvertStream, AnswersEachLineAtOnceOnATerminal)
     ::close(in[0]);
     ::close(slave);
 
-    const auto answer = [&](const std::string& line) {
-        EXPECT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
-        std::string got;
-        while (got.find('\n') == std::string::npos) {
-            pollfd fd{master, POLLIN, 0};
-            if (::poll(&fd, 1, 10'000) != 1)
-                return got + " (no line within 10 s)";
-            char buffer[256];
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0)
-                return got + " (terminal closed)";
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    };
-    EXPECT_EQ(answer("0\t1\n"), "ok\t25.4\n");
-    EXPECT_EQ(answer("1\tabc\n"), "bad-input\n");
+    EXPECT_EQ(AnswerTo(in[1], master, "0\t1\n"), "ok\t25.4\n");
+    EXPECT_EQ(AnswerTo(in[1], master, "1\tabc\n"), "bad-input\n");
     ::close(in[1]);
     EXPECT_EQ(WaitForExit(pid), 0);
     ::close(master);
+}
+
+// Standard input or output inherited in non-blocking mode: where a read or write would
+// wait, the program waits for the descriptor and goes on; no line is lost. The input
+// arrives in small pieces with pauses, and the output is not read for a while, so both
+// run dry and fill up.
+TEST(ConvertStream, NonBlockingPipesLoseNothing)
+{
+    std::string input;
+    std::string expected;
+    for (int i = 0; i < 30'000; ++i) {
+        input += "24\t" + std::to_string(i) + "\n";
+        expected += "ok\t" + std::to_string(i) + "\n";
+    }
+    const std::pair<bool, bool> cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& [inputNonBlocking, outputNonBlocking] : cases) {
+        SCOPED_TRACE(std::string("non-blocking:") + (inputNonBlocking ? " input" : "")
+                     + (outputNonBlocking ? " output" : ""));
+        int in[2];
+        int out[2];
+        int err[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+        // Each end of a pipe has its own flags, so only the program's ends change.
+        if (inputNonBlocking) {
+            ASSERT_EQ(::fcntl(in[0], F_SETFL, O_NONBLOCK), 0);
+        }
+        if (outputNonBlocking) {
+            ASSERT_EQ(::fcntl(out[1], F_SETFL, O_NONBLOCK), 0);
+        }
+        const pid_t pid =
+            SpawnProgram(kProgram, {"--separator", "."}, in[0], out[1], err[1], "C.UTF-8");
+        ::close(in[0]);
+        ::close(out[1]);
+        ::close(err[1]);
+
+        std::thread feeder([&input, fd = in[1]] {
+            for (std::size_t at = 0; at < input.size();) {
+                const std::size_t piece = std::min<std::size_t>(4000, input.size() - at);
+                const ssize_t n = ::write(fd, input.data() + at, piece);
+                if (n <= 0)
+                    break;
+                at += static_cast<std::size_t>(n);
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            ::close(fd);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::string got;
+        char buffer[65536];
+        for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            got.append(buffer, static_cast<std::size_t>(n));
+        feeder.join();
+        std::string message;
+        for (ssize_t n; (n = ::read(err[0], buffer, sizeof buffer)) > 0;)
+            message.append(buffer, static_cast<std::size_t>(n));
+        ::close(out[0]);
+        ::close(err[0]);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        EXPECT_EQ(message, "");
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected);
+    }
 }
 
 // Output that cannot be written is an error, not a silent success.
@@ -267,6 +389,61 @@ TEST(ConvertOutput, WriteFailureExits74)
         EXPECT_EQ(WaitForExit(pid), 74);
         EXPECT_EQ(message, "orvane-convert: cannot write: No space left on device\n");
     }
+}
+
+// The separator may not be something a number or the line format already uses: a
+// digit, e, E, a sign, a space or a control character would change what a text means.
+TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
+{
+    const std::pair<std::string, std::string> refused[] = {
+        {"1", "'1'"},
+        {"0", "'0'"},
+        {"9", "'9'"},
+        {"e", "'e'"},
+        {"E", "'E'"},
+        {"+", "'+'"},
+        {"-", "'-'"},
+        {" ", "a space"},
+        {"\t", "a control character (code 9)"},
+        {"\n", "a control character (code 10)"},
+        {"\r", "a control character (code 13)"},
+        {"\x01", "a control character (code 1)"},
+        {"\x7f", "a control character (code 127)"},
+    };
+    for (const auto& [separator, named] : refused) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--separator", separator, "0", "212"},
+              std::vector<std::string>{"--separator", separator}}) {
+            SCOPED_TRACE(Describe(args));
+            const ProgramResult r = Convert(args, "0\t212\n");
+            EXPECT_EQ(r.exitCode, 64);
+            EXPECT_EQ(r.out, "");
+            EXPECT_TRUE(
+                r.err.starts_with("orvane-convert: the separator cannot be " + named + ": "))
+                << r.err;
+            EXPECT_NE(r.err.find("usage: orvane-convert"), std::string::npos) << r.err;
+        }
+    }
+    // Anything else of one byte still serves, in both directions.
+    for (const std::string separator : {",", ";", "_", "'", "x", "\xb7"}) {
+        SCOPED_TRACE(separator);
+        const ProgramResult r = Convert({"--separator", separator}, "0\t12" + separator + "5\n");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, "ok\t317" + separator + "5\n");
+    }
+}
+
+TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)
+{
+    const ProgramResult help = Convert({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
+    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_EQ(help.err, "");
+    const ProgramResult version = Convert({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "orvane-convert " ORVANE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST(ConvertList, ShowsTheTable)
