@@ -27,6 +27,7 @@
 #include "base/exception.h"
 #include "toolkit/application_title.h"
 #include "toolkit/message_boxes.h"
+#include "toolkit/program_icon.h"
 
 TApplication* Application = nullptr;
 
@@ -36,7 +37,7 @@ void ApplyClassicLookAndIcon()
     // The icon lives in this static library; without this call the linker drops it.
     Q_INIT_RESOURCE(toolkit);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    QApplication::setWindowIcon(ProgramIcon());
 }
 
 namespace {
