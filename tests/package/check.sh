@@ -101,6 +101,11 @@ e2e_case "the programs from the package"
 e2e_expect_eq "orvane-convert converts" "25.4" "$("$root/usr/bin/orvane-convert" "in to mm" 1)"
 e2e_start_x
 e2e_launch "$root/usr/bin/orvane"
-e2e_expect_true "orvane opens its window" test -n "$(e2e_wait_window "Orvane 1.0" 15)"
+window=$(e2e_wait_window "Orvane 1.0" 15)
+e2e_expect_true "orvane opens its window" test -n "$window"
+# The window manager gets every size of the icon, not one to scale.
+e2e_expect_eq "its icon in every size" "$(printf 'Icon (%s x %s)\n' 16 16 22 22 24 24 32 32 \
+    48 48 64 64 128 128 256 256)" \
+    "$(xprop -len 2000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -t'(' -k2 -n)"
 
 e2e_finish
