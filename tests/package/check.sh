@@ -54,6 +54,8 @@ metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 e2e_expect_true "desktop-file-validate passes" desktop-file-validate "$entry"
 e2e_expect_true "appstreamcli validate --no-net passes" \
     appstreamcli validate --no-net "$metainfo"
+e2e_expect_true "validate-tree: the metadata finds its desktop entry in the package" \
+    appstreamcli validate-tree --no-net "$root"
 xpath() { python3 -c 'import sys, xml.etree.ElementTree as t
 print(" ".join(e.text for e in t.parse(sys.argv[1]).findall(sys.argv[2])))' "$metainfo" "$1"; }
 e2e_expect_eq "the metadata id" "$id" "$(xpath id)"
