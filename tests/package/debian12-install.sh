@@ -9,7 +9,6 @@
 set -u
 deb=$(realpath "$1")
 cache=$(realpath -m "${2:-$(dirname "$0")/../../build/debian12}")
-mirror=http://deb.debian.org/debian
 
 skip() {
     echo "SKIPPED: the install test in a fresh Debian 12 root: $*"
@@ -33,7 +32,8 @@ if [ ! -s "$cache/root.tar" ]; then
     e2e_case "debootstrap a minimal Debian 12 root (once; kept in $cache)"
     start=$SECONDS
     rm -rf "$cache/bootstrap"
-    debootstrap --variant=minbase bookworm "$cache/bootstrap" "$mirror" \
+    # debootstrap's own default mirror, the one a new Debian 12 installation uses.
+    debootstrap --variant=minbase bookworm "$cache/bootstrap" \
         >"$cache/debootstrap.log" 2>&1 || { tail -20 "$cache/debootstrap.log"; e2e_die "debootstrap failed"; }
     tar -C "$cache/bootstrap" -cf "$cache/root.tar.part" . && mv "$cache/root.tar.part" "$cache/root.tar"
     rm -rf "$cache/bootstrap"
