@@ -1,11 +1,12 @@
 # make run   install what is missing, build, start the calculator
 # make test  install what is missing, build, run every test (release, ASan+UBSan, fuzzing)
 # make bench install what is missing, build, print the benchmark figures
+# make deb   install what is missing, build the Debian package build/deb/orvane_1.0_amd64.deb
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all deps build run test test-format test-release test-asan test-fuzz bench screenshot install format clean
+.PHONY: all deps build run test test-format test-release test-package test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -19,7 +20,7 @@ build: deps
 run: build
 	@tools/run-calculator build/release/app/orvane
 
-test: test-format test-release test-asan test-fuzz
+test: test-format test-release test-package test-asan test-fuzz
 
 test-format: deps
 	tools/check-format
@@ -27,6 +28,12 @@ test-format: deps
 test-release: build
 	ctest --preset release -j $(JOBS) --label-exclude e2e
 	ctest --preset release --label-regex e2e
+
+# The package from a clean copy of the tree, its contents, then an install into a fresh
+# Debian 12 root (skipped, saying why, where chroot is not allowed).
+test-package: deb
+	tests/package/check.sh build/deb/orvane_1.0_amd64.deb
+	tests/package/debian12-install.sh build/deb/orvane_1.0_amd64.deb build/debian12
 
 test-asan: deps
 	cmake --preset asan
@@ -46,6 +53,9 @@ screenshot: build
 
 install: build
 	cmake --install build/release
+
+deb: deps
+	tools/build-deb
 
 format:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i

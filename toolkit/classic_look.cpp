@@ -1,8 +1,9 @@
 #include "toolkit/classic_look.h"
 
 #include <QApplication>
-#include <QIcon>
 #include <QStyleFactory>
+
+#include "toolkit/program_icon.h"
 
 // Outside any namespace: the resource initialiser is declared at global scope.
 void ApplyClassicLookAndIcon()
@@ -10,5 +11,5 @@ void ApplyClassicLookAndIcon()
     // The icon lives in this static library; without this call the linker drops it.
     Q_INIT_RESOURCE(toolkit);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    QApplication::setWindowIcon(ProgramIcon());
 }

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# The Debian package as built by make deb: its files, its dependencies, lintian, the
+# desktop entry against the metadata, the icons, the manual pages as man renders
+# them, and both programs run from the unpacked package.
+# Usage: check.sh <orvane_*.deb>
+source "$(dirname "$0")/../e2e/harness.sh"
+deb=$(realpath "$1")
+root=$E2E_TMP/root
+dpkg-deb -x "$deb" "$root" || e2e_die "cannot unpack $deb"
+id=org.orvane.Orvane
+sizes=(16 22 24 32 48 64 128 256)
+
+e2e_case "files"
+expected=(
+    ./usr/bin/orvane
+    ./usr/bin/orvane-convert
+    ./usr/share/applications/$id.desktop
+    ./usr/share/doc/orvane/changelog.gz
+    ./usr/share/doc/orvane/copyright
+    ./usr/share/icons/hicolor/scalable/apps/orvane.svg
+    ./usr/share/man/man1/orvane-convert.1.gz
+    ./usr/share/man/man1/orvane.1.gz
+    ./usr/share/metainfo/$id.metainfo.xml
+)
+for size in "${sizes[@]}"; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/orvane.png")
+done
+e2e_expect_eq "the package holds exactly these files" \
+    "$(printf '%s\n' "${expected[@]}" | sort)" \
+    "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)"
+e2e_expect_eq "every file belongs to root" "" \
+    "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')"
+
+e2e_case "control"
+field() { dpkg-deb -f "$deb" "$1"; }
+e2e_expect_eq "version" "1.0" "$(field Version)"
+e2e_expect_eq "architecture" "amd64" "$(field Architecture)"
+echo "     Depends: $(field Depends)"
+depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
+# The libraries come from dh_shlibdeps: each one the programs link must be there.
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wine; do
+    e2e_expect_true "depends on $package" grep -qxF "$package" <<<"$depends"
+done
+
+e2e_case "lintian"
+lintian --allow-root --pedantic --display-info --fail-on error "$deb" >"$E2E_TMP/lintian" 2>&1
+status=$?
+sed 's/^/     /' "$E2E_TMP/lintian"
+e2e_expect_eq "no error (exit status 0, no E: tag)" "0 " "$status $(grep '^E:' "$E2E_TMP/lintian")"
+
+e2e_case "desktop entry and metadata"
+entry=$root/usr/share/applications/$id.desktop
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+e2e_expect_true "desktop-file-validate passes" desktop-file-validate "$entry"
+e2e_expect_true "appstreamcli validate --no-net passes" \
+    appstreamcli validate --no-net "$metainfo"
+e2e_expect_true "validate-tree: the metadata finds its desktop entry in the package" \
+    appstreamcli validate-tree --no-net "$root"
+xpath() { python3 -c 'import sys, xml.etree.ElementTree as t
+print(" ".join(e.text for e in t.parse(sys.argv[1]).findall(sys.argv[2])))' "$metainfo" "$1"; }
+e2e_expect_eq "the metadata id" "$id" "$(xpath id)"
+e2e_expect_eq "it launches the desktop entry" "$id.desktop" "$(xpath launchable)"
+e2e_expect_eq "it provides both programs" "orvane orvane-convert" "$(xpath provides/binary)"
+e2e_expect_eq "release" "1.0" \
+    "$(python3 -c 'import sys, xml.etree.ElementTree as t
+print(t.parse(sys.argv[1]).find("releases/release").get("version"))' "$metainfo")"
+e2e_expect_eq "the entry starts /usr/bin/orvane" "orvane" "$(sed -n 's/^Exec=//p' "$entry")"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+for size in "${sizes[@]}"; do
+    e2e_expect_eq "its icon, ${size} px" "PNG ${size}x${size}" \
+        "$(identify -format '%m %wx%h' "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" 2>&1)"
+done
+# The scalable icon is the master's rectangles: a real SVG renderer gives the master.
+svg=$root/usr/share/icons/hicolor/scalable/apps/$icon.svg
+for size in 32 256; do
+    rsvg-convert -w "$size" -h "$size" "$svg" -o "$E2E_TMP/svg-$size.png"
+    e2e_expect_eq "the SVG drawn at $size px is the $size px icon" "0" "$(compare -metric AE \
+        "$E2E_TMP/svg-$size.png" "$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png" \
+        null: 2>&1)"
+done
+
+e2e_case "manual pages"
+for page in orvane orvane-convert; do
+    file=$root/usr/share/man/man1/$page.1.gz
+    MANWIDTH=80 man --warnings -l "$file" >"$E2E_TMP/$page.txt" 2>"$E2E_TMP/$page.err"
+    e2e_expect_eq "man -l $page renders without warnings" "" "$(cat "$E2E_TMP/$page.err")"
+    e2e_expect_eq "groff -ww has nothing to say on $page" "" \
+        "$(zcat "$file" | groff -ww -man -t -z 2>&1)"
+done
+# What each page must tell: the sections a user looks for.
+for section in "KEYS AND MOUSE" "MESSAGE BOXES" "EXIT STATUS"; do
+    e2e_expect_true "orvane(1) has $section" grep -q "^$section" "$E2E_TMP/orvane.txt"
+done
+for section in OPTIONS "LINE PROTOCOL" "EXIT STATUS"; do
+    e2e_expect_true "orvane-convert(1) has $section" grep -q "^$section" "$E2E_TMP/orvane-convert.txt"
+done
+for status in 0 1 2 3 64 74; do
+    e2e_expect_true "orvane-convert(1) explains exit status $status" \
+        grep -qE "^       $status +[A-Z]" "$E2E_TMP/orvane-convert.txt"
+done
+
+e2e_case "the programs from the package"
+e2e_expect_eq "orvane-convert converts" "25.4" "$("$root/usr/bin/orvane-convert" "in to mm" 1)"
+e2e_start_x
+e2e_launch "$root/usr/bin/orvane"
+window=$(e2e_wait_window "Orvane 1.0" 15)
+e2e_expect_true "orvane opens its window" test -n "$window"
+# The window manager gets every size of the icon, not one to scale.
+e2e_expect_eq "its icon in every size" "$(printf 'Icon (%s x %s)\n' 16 16 22 22 24 24 32 32 \
+    48 48 64 64 128 128 256 256)" \
+    "$(xprop -len 2000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -t'(' -k2 -n)"
+
+e2e_finish
