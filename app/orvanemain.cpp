@@ -4,6 +4,8 @@
 
 #include <exception>
 
+#include <QGuiApplication>
+
 #include "conversion/decimal_separator.h"
 #include "toolkit/application.h"
 #include "toolkit/session_end.h"
@@ -30,6 +32,7 @@ int main(int argc, char** argv)
     try {
         LoadDecimalSeparator();
         TApplication application(argc, argv);
+        QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
         application.SetOnSettingChange(LoadDecimalSeparator);
         TfrmOrvane frmOrvane;
         return application.Run(frmOrvane);

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "toolkit/application.h"
+#include "toolkit/classic_look.h"
 #include "toolkit/program_icon.h"
 
 // The window icon offers each size desktops ask for as its own image, so a task bar
