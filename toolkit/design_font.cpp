@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QtGlobal>
 
 void EnsureDesignFont()
 {
@@ -22,4 +24,30 @@ void EnsureDesignFont()
 int TextHeight(const QFont& font)
 {
     return QFontMetrics(font).height();
+}
+
+bool IsBitmapFace(const QFont& font)
+{
+    const QFontInfo info(font);
+    return !QFontDatabase::isScalable(info.family(), info.styleName());
+}
+
+QFont FontForRatio(const QFont& designed, qreal ratio)
+{
+    if (qFuzzyCompare(ratio, 1.0) || !IsBitmapFace(designed)) {
+        return designed;
+    }
+    QFont scalable = designed;
+    // fontconfig's sans-serif face stands in when the package is missing.
+    scalable.setFamilies({QString::fromLatin1(kScalableFontFamily), QStringLiteral("Sans Serif")});
+    scalable.setStyleName(QString());
+    const int lineHeight = TextHeight(designed);
+    int size = designed.pixelSize() > 0 ? designed.pixelSize() : QFontInfo(designed).pixelSize();
+    for (;;) {
+        scalable.setPixelSize(size);
+        if (size <= 1 || TextHeight(scalable) <= lineHeight) {
+            return scalable;
+        }
+        --size;
+    }
 }
