@@ -120,8 +120,9 @@ QStringList PlatformPluginDirectories(const QString& extraPath)
 bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
 {
     const QString usualFile = QStringLiteral("/libq%1.so").arg(name.toLower());
+    const QString genericFile = QStringLiteral("/libq%1-generic.so").arg(name.toLower());
     for (const QString& dir : dirs)
-        if (QFileInfo::exists(dir + usualFile))
+        if (QFileInfo::exists(dir + usualFile) || QFileInfo::exists(dir + genericFile))
             return true;
     for (const QString& dir : dirs) {
         const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files);
@@ -239,7 +240,8 @@ QString DisplayCheck::Check(int argc, char** argv)
     }
     if (platforms.isEmpty())
         platforms = Environment("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
+    const bool ourChoice = platforms.isEmpty();
+    if (ourChoice) {
         // Qt's own default order on Linux: Wayland when a session announces it, then X.
         if (!Environment("WAYLAND_DISPLAY").isEmpty()
             || Environment("XDG_SESSION_TYPE") == "wayland")
@@ -265,8 +267,11 @@ QString DisplayCheck::Check(int argc, char** argv)
             problem = XDisplayProblem(xDisplay, release_);
         else if (name.startsWith(QLatin1String("wayland")))
             problem = WaylandDisplayProblem();
-        if (problem.isEmpty())
+        if (problem.isEmpty()) {
+            if (ourChoice)
+                chosenPlatform_ = entry;
             return {};
+        }
         problems << problem;
     }
     if (problems.isEmpty())
@@ -319,6 +324,9 @@ TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Private
         const DisplayCheck display(argc, argv);
         if (!display.Problem().isEmpty())
             throw Exception("Cannot open the display: " + display.Problem().toStdString());
+        // Qt 6.4 passes over a Wayland session on some desktops; the check's choice holds.
+        if (!display.ChosenPlatform().isEmpty())
+            qputenv("QT_QPA_PLATFORM", display.ChosenPlatform());
         d_->app = std::make_unique<ToolkitApplication>(argc, argv);
     }
     // Formed once, before any window exists; nothing changes it later.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArray>
 #include <QString>
 
 class QApplication;
@@ -66,10 +67,15 @@ public:
     // Why no display can be opened; empty when one can.
     const QString& Problem() const noexcept { return problem_; }
 
+    // The platform that passed when neither -platform nor QT_QPA_PLATFORM named one
+    // ("wayland" in a Wayland session, else "xcb"); empty otherwise.
+    const QByteArray& ChosenPlatform() const noexcept { return chosenPlatform_; }
+
 private:
     QString Check(int argc, char** argv);
 
     QString problem_;
+    QByteArray chosenPlatform_;
     std::function<void()> release_;
 };
 
