@@ -30,56 +30,72 @@ e2e_expect_eq "12 in to mm" "304.8" "$(e2e_read_field)"
 e2e_case "OCR of the screenshot at $XS_DPI dpi"
 client=$E2E_TMP/client.png
 import -window "$E2E_WIN" "$client"
-# Reads one line of text from a designed rectangle of the client area, enlarged to
-# about 3 times the 96-dpi size (tesseract wants letters some 30 px high), smoothly or
-# by whole pixels then softened: prints one reading per line.
-ocr_line() {
-    local x=$1 y=$2 w=$3 h=$4 percent filter
+# tesseract's threads only fight over a small machine's cores for such small images.
+export OMP_THREAD_LIMIT=1
+
+# Whether one reading is the text or one letter off it: OCR reads the 96-dpi bitmap
+# face's "mm" as "rm" at times. Text drawn at the wrong size reads as "Imput walwe",
+# many letters off.
+close_reading() {
+    python3 - "$1" "$2" <<'PY'
+import sys
+want, got = sys.argv[1], sys.argv[2]
+row = list(range(len(got) + 1))
+for i, a in enumerate(want, 1):
+    prev, row[0] = row[0], i
+    for j, b in enumerate(got, 1):
+        prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (a != b))
+sys.exit(0 if row[-1] <= 1 else 1)
+PY
+}
+
+# OCR drops the narrow spaces of UI text, and a lower-case l and a capital I (or a bar)
+# are one vertical stroke in sans-serif faces: captions compare without either.
+same_letters() {
+    tr -d ' ' <<<"$1" | tr 'I|' 'll'
+}
+
+# Reads one line from a designed rectangle of the client area, enlarged to about 3
+# times the 96-dpi size (tesseract wants letters some 30 px high): smoothly, by whole
+# pixels then softened, and larger still, until a reading matches. MODE "exact" wants
+# the text itself, "caption" compares as above. Leaves the readings in READINGS.
+read_back() {
+    local mode=$1 want=$2 x=$3 y=$4 w=$5 h=$6 percent filter reading
     percent=$(awk -v s="$E2E_SCALE" 'BEGIN { printf "%d", 300 / s }')
+    READINGS=""
     for filter in "-resize ${percent}%" "-filter point -resize ${percent}% -blur 0x1" \
         "-resize $((percent * 4 / 3))%" "-resize $((percent * 5 / 3))%"; do
         # shellcheck disable=SC2086
         "$IM_CONVERT" "$client" \
             -crop "$(e2e_px "$w")x$(e2e_px "$h")+$(e2e_px "$x")+$(e2e_px "$y")" +repage \
             -colorspace Gray $filter -bordercolor white -border 20 "$E2E_TMP/line.png"
-        tesseract "$E2E_TMP/line.png" - --psm 7 2>/dev/null | tr -s ' ' |
-            sed 's/^ //; s/ $//' | grep -v '^$' | head -n 1
+        reading=$(tesseract "$E2E_TMP/line.png" - --psm 7 2>/dev/null | tr -s ' ' |
+            sed 's/^ //; s/ $//' | grep -v '^$' | head -n 1)
+        READINGS+="$reading/"
+        if [ "$mode" = exact ]; then
+            [ "$reading" = "$want" ] && return 0
+        else
+            close_reading "$(same_letters "$want")" "$(same_letters "$reading")" && return 0
+        fi
     done
+    return 1
 }
-# OCR drops the narrow spaces of UI text, and a lower-case l and a capital I (or a bar)
-# are one vertical stroke in sans-serif faces: captions compare without either.
-same_letters() {
-    tr -d ' ' <<<"$1" | tr 'I|' 'll'
-}
-# Whether one of the readings (one a line) is the text or one letter off it: OCR
-# reads the 96-dpi bitmap face's "mm" as "rm". Text drawn at the wrong size reads as
-# "Imput walwe", many letters off.
-close_reading() {
-    python3 - "$@" <<'PY'
-import sys
-want, readings = sys.argv[1], sys.argv[2].splitlines()
-def distance(a, b):
-    row = list(range(len(b) + 1))
-    for i, ca in enumerate(a, 1):
-        prev, row[0] = row[0], i
-        for j, cb in enumerate(b, 1):
-            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1, prev + (ca != cb))
-    return row[-1]
-sys.exit(0 if any(distance(want, r) <= 1 for r in readings) else 1)
-PY
-}
+
 label="Input value you need to convert and press button with converting direction"
-readings=$(ocr_line 20 11 440 17)
-e2e_expect_true "the label, word for word (read: $(head -n 1 <<<"$readings"))" \
-    grep -qxF "$label" <<<"$readings"
+if read_back exact "$label" 20 11 440 17; then
+    echo "ok   the label, word for word"
+else
+    e2e_fail "the label: read $READINGS"
+fi
 code=0
 while read -r caption; do
     # Inside the button's border and focus frame.
     read -r bx by <<<"$(e2e_button_xy "$code")"
-    readings=$(ocr_line $((bx - 41)) $((by - 8)) 82 17)
-    e2e_expect_true "caption '$caption' (read: $(tr '\n' '/' <<<"$readings"))" \
-        close_reading "$(same_letters "$caption")" \
-        "$(while read -r r; do same_letters "$r"; done <<<"$readings")"
+    if read_back caption "$caption" $((bx - 41)) $((by - 8)) 82 17; then
+        echo "ok   caption '$caption'"
+    else
+        e2e_fail "caption '$caption': read $READINGS"
+    fi
     code=$((code + 1))
 done < <(e2e_captions "$orvane")
 
