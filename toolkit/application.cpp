@@ -15,9 +15,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QPluginLoader>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -36,7 +38,10 @@ void ApplyClassicLookAndIcon()
     // The icon lives in this static library; without this call the linker drops it.
     Q_INIT_RESOURCE(toolkit);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    // Read as PNG by name: QIcon on a file without a suffix would ask every image-format
+    // and icon-engine plugin whether it is theirs, a measurable part of start-up.
+    QApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/MAINICON"), "PNG"))));
 }
 
 namespace {

@@ -13,7 +13,9 @@ void EnsureDesignFont()
         return;
     }
     done = true;
-    if (QFontDatabase::hasFamily(QString::fromLatin1(kDesignFontFamily))) {
+    // families() rather than hasFamily(), which would also run fontconfig's
+    // substitution rules on the name: a measurable part of start-up.
+    if (QFontDatabase::families().contains(QString::fromLatin1(kDesignFontFamily))) {
         return;
     }
     if (QFile::exists(QString::fromLatin1(kDesignFontFile))) {
