@@ -15,7 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
@@ -38,10 +38,11 @@ void ApplyClassicLookAndIcon()
     // The icon lives in this static library; without this call the linker drops it.
     Q_INIT_RESOURCE(toolkit);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    // Read as PNG by name: QIcon on a file without a suffix would ask every image-format
-    // and icon-engine plugin whether it is theirs, a measurable part of start-up.
-    QApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/MAINICON"), "PNG"))));
+    // Read as PNG by name, without asking every image-format plugin whether the file is
+    // theirs first (QIcon and QImage would): a measurable part of start-up.
+    QImageReader icon(QStringLiteral(":/MAINICON"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
 }
 
 namespace {
