@@ -330,7 +330,8 @@ TApplication::TApplication(int& argc, char** argv) : d_(std::make_unique<Private
         const DisplayCheck display(argc, argv);
         if (!display.Problem().isEmpty())
             throw Exception("Cannot open the display: " + display.Problem().toStdString());
-        // Qt 6.4 passes over a Wayland session on some desktops; the check's choice holds.
+        // Qt starts the platform the check found working, so the two cannot disagree
+        // on which display is meant.
         if (!display.ChosenPlatform().isEmpty())
             qputenv("QT_QPA_PLATFORM", display.ChosenPlatform());
         d_->app = std::make_unique<ToolkitApplication>(argc, argv);

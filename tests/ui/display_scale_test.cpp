@@ -3,10 +3,14 @@
 // the text is drawn at the physical size, not as small glyphs spread over large
 // advances.
 
+#include <utility>
+
 #include <QFontInfo>
 #include <QImage>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTemporaryFile>
 
 #include "toolkit/design_font.h"
 #include "window_fixture.h"
@@ -46,6 +50,7 @@ private Q_SLOTS:
     void facesFollowTheRatio();
     void textsFitOnOneLine();
     void labelIsDrawnAtThePhysicalSize();
+    void facesFollowTheWindowToAnotherScreen();
 
 private:
     std::unique_ptr<OpenWindow> window_;
@@ -133,5 +138,51 @@ void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
              qPrintable(QStringLiteral("ink %1 of %2 pixel rows").arg(ink).arg(image.height())));
 }
 
-ORVANE_UI_TEST_MAIN(DisplayScaleTest)
+void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) {
+        QSKIP("needs the two screens of 96 and 192 dpi that main() sets up");
+    }
+    TfrmOrvane* form = window_->Form();
+    const auto faceOn = [form](QScreen* screen) {
+        form->setScreen(screen);
+        form->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
+        QTest::qWait(50);
+        return std::make_pair(IsBitmapFace(form->edFrom->font()),
+                              IsBitmapFace(form->Label1->font()));
+    };
+    QScreen* plain = nullptr;
+    QScreen* dense = nullptr;
+    for (QScreen* screen : screens) {
+        (qFuzzyCompare(screen->devicePixelRatio(), 2.0) ? dense : plain) = screen;
+    }
+    QVERIFY(plain && dense);
+    QCOMPARE(faceOn(dense), std::make_pair(false, false));
+    QCOMPARE(form->devicePixelRatioF(), 2.0);
+    QCOMPARE(form->Label1->width(), form->Label1->TextWidth());
+    QVERIFY(form->Label1->width() <= 426);
+    QCOMPARE(faceOn(plain), std::make_pair(true, true));
+    QCOMPARE(form->Label1->width(), form->Label1->TextWidth());
+}
+
+int main(int argc, char** argv)
+{
+    // Without a scale factor of its own, two screens side by side: 96 and 192 dpi, so
+    // the window can be moved from one ratio to the other.
+    QTemporaryFile screens;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
+        && screens.open()) {
+        screens.write(R"({ "screens": [
+            { "name": "plain", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
+            { "name": "dense", "x": 1024, "y": 0, "width": 1024, "height": 768,
+              "logicalDpi": 192, "logicalBaseDpi": 96 } ] })");
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
+    LoadDecimalSeparator();
+    TApplication application(argc, argv);
+    DisplayScaleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "display_scale_test.moc"
