@@ -2,6 +2,7 @@
 # The program on a Wayland compositor: weston, headless, at output scale 1 or 2, with
 # no X display at all. The window must appear and read right (OCR of a screenshot from
 # weston-screenshooter), and SIGTERM, a session's end, must end it with exit code 0.
+# SIGHUP, a terminal's end, likewise.
 # Usage: wayland.sh <orvane binary> <scale> [screenshot to keep]
 source "$(dirname "$0")/harness.sh"
 orvane=$1
@@ -35,34 +36,50 @@ shoot_and_read() {
     tesseract "$E2E_TMP/ocr.png" - --psm 11 2>/dev/null | tr -s ' ' | sed 's/^ //; s/ $//'
 }
 
+# Waits until OCR reads the label on the output; sets text to the last reading.
+wait_for_label() {
+    local i
+    text=""
+    for i in $(seq 1 20); do
+        sleep 0.5
+        text=$(shoot_and_read) || continue
+        grep -qxF "$label" <<<"$text" && return 0
+    done
+    return 1
+}
+
+# Sends the signal; sets code to the program's exit code, or "timeout". (Not in a
+# command substitution: only this shell can wait for the program.)
+end_with() {
+    local i
+    kill "-$1" "$E2E_APP_PID"
+    code=timeout
+    for i in $(seq 1 100); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            wait "$E2E_APP_PID"
+            code=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
 e2e_case "window on Wayland at scale $scale"
 e2e_launch "$orvane"
-seen=""
-for i in $(seq 1 20); do
-    sleep 0.5
-    text=$(shoot_and_read) || continue
-    if grep -qxF "$label" <<<"$text"; then
-        seen=yes
-        break
-    fi
-done
-e2e_expect_eq "OCR reads the label" "yes" "$seen"
+e2e_expect_true "OCR reads the label" wait_for_label
 e2e_expect_true "a button caption shows too" grep -qF "Farenheit to Cels" <<<"$text"
 [ -n "$keep" ] && [ -f "$E2E_TMP/last.png" ] && cp "$E2E_TMP/last.png" "$keep"
 e2e_expect_true "the program runs" kill -0 "$E2E_APP_PID"
 
 e2e_case "SIGTERM ends it with exit code 0"
-kill -TERM "$E2E_APP_PID"
-status=timeout
-for i in $(seq 1 100); do
-    if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
-        wait "$E2E_APP_PID"
-        status=$?
-        break
-    fi
-    sleep 0.05
-done
-e2e_expect_eq "exit code" "0" "$status"
+end_with TERM
+e2e_expect_eq "exit code" "0" "$code"
 grep -v '^$' "$E2E_APP_LOG" >&2
+
+e2e_case "SIGHUP ends it with exit code 0"
+e2e_launch "$orvane"
+e2e_expect_true "the window is back" wait_for_label
+end_with HUP
+e2e_expect_eq "exit code" "0" "$code"
 
 e2e_finish
