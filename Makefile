@@ -50,6 +50,8 @@ bench: build
 
 screenshot: build
 	tests/e2e/make-screenshot build/release/app/orvane docs/screenshot.png
+	XS_DPI=192 XS_SCREEN=2048x1536x24 \
+	  tests/e2e/make-screenshot build/release/app/orvane docs/screenshot-200.png
 
 install: build
 	cmake --install build/release

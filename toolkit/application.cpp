@@ -17,6 +17,10 @@ TApplication::TApplication(int& argc, char** argv)
         const DisplayCheck display(argc, argv);
         if (!display.Problem().isEmpty())
             throw Exception("Cannot open the display: " + display.Problem().toStdString());
+        // Qt starts the platform the check found working, so the two cannot disagree
+        // on which display is meant.
+        if (!display.ChosenPlatform().isEmpty())
+            qputenv("QT_QPA_PLATFORM", display.ChosenPlatform());
         app_ = std::make_unique<RoutingApplication>(argc, argv);
     }
     // Formed once, before any window exists; nothing changes it later.

@@ -35,11 +35,8 @@ int TLabel::TextWidth() const
     if (!OverstrikesBold()) {
         return metrics.horizontalAdvance(text());
     }
-    int width = 1;
-    for (const QChar c : text()) {
-        width += metrics.horizontalAdvance(c) + 1;
-    }
-    return width;
+    // Each character one pixel wider, the text one pixel wider still.
+    return metrics.horizontalAdvance(text()) + static_cast<int>(text().size()) + 1;
 }
 
 bool TLabel::OverstrikesBold() const
@@ -64,18 +61,17 @@ void TLabel::paintEvent(QPaintEvent* event)
             QLabel::paintEvent(event);
             return;
         }
+        // Each character one pixel wider: a pixel of spacing after each; the text drawn
+        // twice, the second time one pixel to the right.
+        QFont spaced = font();
+        spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1);
         QPainter painter(this);
-        painter.setFont(font());
+        painter.setFont(spaced);
         painter.setPen(palette().color(foregroundRole()));
-        const QFontMetrics metrics(font());
         const QRect area = contentsRect();
-        const int baseline = area.top() + metrics.ascent();
-        int x = area.left();
-        for (const QChar c : text()) {
-            painter.drawText(x, baseline, QString(c));
-            painter.drawText(x + 1, baseline, QString(c));
-            x += metrics.horizontalAdvance(c) + 1;
-        }
+        const int baseline = area.top() + QFontMetrics(font()).ascent();
+        painter.drawText(area.left(), baseline, text());
+        painter.drawText(area.left() + 1, baseline, text());
     });
 }
 

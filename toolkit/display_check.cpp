@@ -46,8 +46,9 @@ QStringList PlatformPluginDirectories(const QString& extraPath)
 bool HasPlatformPlugin(const QString& name, const QStringList& dirs)
 {
     const QString usualFile = QStringLiteral("/libq%1.so").arg(name.toLower());
+    const QString genericFile = QStringLiteral("/libq%1-generic.so").arg(name.toLower());
     for (const QString& dir : dirs)
-        if (QFileInfo::exists(dir + usualFile))
+        if (QFileInfo::exists(dir + usualFile) || QFileInfo::exists(dir + genericFile))
             return true;
     for (const QString& dir : dirs) {
         const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files);
@@ -165,7 +166,8 @@ QString DisplayCheck::Check(int argc, char** argv)
     }
     if (platforms.isEmpty())
         platforms = Environment("QT_QPA_PLATFORM");
-    if (platforms.isEmpty()) {
+    const bool ourChoice = platforms.isEmpty();
+    if (ourChoice) {
         // Qt's own default order on Linux: Wayland when a session announces it, then X.
         if (!Environment("WAYLAND_DISPLAY").isEmpty()
             || Environment("XDG_SESSION_TYPE") == "wayland")
@@ -191,8 +193,11 @@ QString DisplayCheck::Check(int argc, char** argv)
             problem = XDisplayProblem(xDisplay, release_);
         else if (name.startsWith(QLatin1String("wayland")))
             problem = WaylandDisplayProblem();
-        if (problem.isEmpty())
+        if (problem.isEmpty()) {
+            if (ourChoice)
+                chosenPlatform_ = entry;
             return {};
+        }
         problems << problem;
     }
     if (problems.isEmpty())

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QByteArray>
 #include <QString>
 
 // Whether Qt can open a display for this command line and environment. Qt aborts the
@@ -19,9 +20,14 @@ public:
     // Why no display can be opened; empty when one can.
     const QString& Problem() const noexcept { return problem_; }
 
+    // The platform that passed when neither -platform nor QT_QPA_PLATFORM named one
+    // ("wayland" in a Wayland session, else "xcb"); empty otherwise.
+    const QByteArray& ChosenPlatform() const noexcept { return chosenPlatform_; }
+
 private:
     QString Check(int argc, char** argv);
 
     QString problem_;
+    QByteArray chosenPlatform_;
     std::function<void()> release_;
 };

@@ -106,10 +106,20 @@ void TForm::Loaded()
         BindOnClick(control);
     }
 
+    // The design face decides, whatever face the screen then needs: the scalable one
+    // keeps its line height.
     const int textHeight = TextHeight(font());
     if (textHeight != kDesignTextHeight) {
         ScaleControls(textHeight, kDesignTextHeight);
     }
+    designedFonts_.clear();
+    for (QWidget* widget : ControlsAndForm()) {
+        if (widget->testAttribute(Qt::WA_SetFont)) {
+            designedFonts_.emplace_back(widget, widget->font());
+        }
+    }
+    faceRatio_ = 1.0;
+    FitFacesToScreen();
     UpdateExtent();
 
     designedOuterSize_ = size();
@@ -157,6 +167,31 @@ void TForm::ScaleControls(int numerator, int denominator)
     UpdateExtent();
 }
 
+QList<QWidget*> TForm::ControlsAndForm()
+{
+    QList<QWidget*> widgets = client_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    widgets.prepend(this);
+    return widgets;
+}
+
+void TForm::FitFacesToScreen()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, faceRatio_)) {
+        return;
+    }
+    faceRatio_ = ratio;
+    for (const auto& [widget, designed] : designedFonts_) {
+        if (widget) {
+            widget->setFont(FontForRatio(designed, ratio));
+        }
+    }
+    for (QWidget* control : ControlsAndForm()) {
+        AutoSizeControl(control);
+    }
+    UpdateExtent();
+}
+
 void TForm::UpdateExtent()
 {
     client_->setMinimumSize(ControlsExtent());
@@ -192,6 +227,9 @@ bool TForm::event(QEvent* event)
         case QEvent::Show:
         case QEvent::Move:
             AdjustToFrame();
+            break;
+        case QEvent::ScreenChangeInternal:
+            FitFacesToScreen();
             break;
         default:
             break;

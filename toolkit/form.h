@@ -2,7 +2,11 @@
 
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
+#include <QFont>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -19,6 +23,9 @@ class QScrollArea;
 //   scroll bars exactly when the client area is smaller than the controls' extent, and
 //   a control that gets the focus is scrolled into view. Controls keep their places
 //   relative to the top-left corner;
+// - faces: on a screen whose device pixel ratio a bitmap face cannot be drawn at, the
+//   form and its controls show the scalable face instead (FontForRatio), again when
+//   the window moves to another screen;
 // - display scaling: when the text "0" in the form's font is not kDesignTextHeight
 //   pixels high, the controls' positions and sizes and the fonts of controls with a
 //   font of their own scale by that ratio; the window's own geometry does not;
@@ -63,10 +70,16 @@ private:
     void AdjustToFrame();
     void BindOnClick(QWidget* control);
     void UpdateExtent();
+    QList<QWidget*> ControlsAndForm();
+    void FitFacesToScreen();
 
     QScrollArea* scrollBox_;
     QWidget* client_;
     QSize designedOuterSize_;
     bool frameAdjusted_ = false;
     std::map<QString, std::function<void(QObject* sender)>> handlers_;
+    // The fonts the description and the display scaling gave; the faces shown follow
+    // the screen's device pixel ratio, last fitted at faceRatio_.
+    std::vector<std::pair<QPointer<QWidget>, QFont>> designedFonts_;
+    qreal faceRatio_ = 1.0;
 };

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -42,28 +44,80 @@ protected:
 };
 
 // A box centred on the screen of the window it belongs to, placed once it knows its size.
+// Its text wraps at half the screen's width: QMessageBox would wrap it at 500 pixels
+// or less whatever the screen, so its own sizing is redone each time it lays out.
 class ToolkitMessageBox final : public QMessageBox {
 public:
     explicit ToolkitMessageBox(QScreen* screen) : screen_(screen) {}
 
 protected:
+    bool event(QEvent* event) override
+    {
+        return GuardedEvent(event, [&] {
+            const bool handled = QMessageBox::event(event);
+            if (event->type() == QEvent::LayoutRequest && FitTextToHalfScreen() && isVisible())
+                Centre();
+            return handled;
+        });
+    }
+
     void showEvent(QShowEvent* event) override
     {
         Guarded([&] {
             QMessageBox::showEvent(event);
-            if (!screen_ || event->spontaneous())
-                return;
-            if (screen() != screen_)
-                setScreen(screen_);
-            const QRect area = screen_->availableGeometry();
-            QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
-            topLeft.setX(std::max(topLeft.x(), area.left()));
-            topLeft.setY(std::max(topLeft.y(), area.top()));
-            move(topLeft);
+            FitTextToHalfScreen();
+            if (!event->spontaneous())
+                Centre();
         });
     }
 
 private:
+    void Centre()
+    {
+        if (!screen_)
+            return;
+        if (screen() != screen_)
+            setScreen(screen_);
+        const QRect area = screen_->availableGeometry();
+        QPoint topLeft = area.center() - QPoint(width() / 2, height() / 2);
+        topLeft.setX(std::max(topLeft.x(), area.left()));
+        topLeft.setY(std::max(topLeft.y(), area.top()));
+        setGeometry(QRect(topLeft, size()));
+    }
+
+    // Whether the box changed its size.
+    bool FitTextToHalfScreen()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QScreen* screen = screen_ ? screen_.data() : QGuiApplication::primaryScreen();
+        if (!label || !screen || !layout())
+            return false;
+        const int limit = screen->geometry().width() / 2;
+        const int oneLine = label->fontMetrics()
+                                .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX),
+                                              Qt::TextExpandTabs, label->text())
+                                .width();
+        // The label's width is its text's plus its margins and indent.
+        label->setWordWrap(false);
+        const int oneLineWidth = std::max(label->sizeHint().width(), oneLine);
+        label->setWordWrap(oneLineWidth > limit);
+        const int labelWidth = std::min(oneLineWidth, limit);
+        if (label->minimumWidth() != labelWidth || label->maximumWidth() != labelWidth)
+            label->setFixedWidth(labelWidth);
+        layout()->activate();
+        const int boxWidth = std::max(layout()->totalMinimumSize().width(), minimumWidth());
+        const int boxHeight = layout()->hasHeightForWidth()
+                                  ? layout()->totalHeightForWidth(boxWidth)
+                                  : layout()->totalMinimumSize().height();
+        const bool resized = size() != QSize(boxWidth, boxHeight);
+        if (resized)
+            setFixedSize(boxWidth, boxHeight);
+        // As QMessageBox does after sizing itself: the requests the sizing posted are
+        // answered already.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        return resized;
+    }
+
     QPointer<QScreen> screen_;
 };
 

@@ -1,6 +1,7 @@
 // The yardstick for orvane's start-up: a plain Qt window with the same 26 controls
 // (label, line edit, 24 push buttons) at the same places, in the same style and font,
-// and nothing else: no toolkit, no conversion core, no scroll area, no icon.
+// and nothing else: no toolkit, no scroll area, no icon. The captions come from the
+// conversion table, as orvane's do.
 
 #include <QApplication>
 #include <QFont>
@@ -11,16 +12,12 @@
 #include <QWidget>
 
 #include <array>
+#include <string_view>
+
+#include "conversion/conversion_table.h"
 
 namespace {
 
-constexpr std::array<const char*, 24> kCaptions = {
-    "in to mm",    "mm to in",    "yd to m",     "m to yd",           "mile to km",
-    "km to mile",  "acre to ha",  "ha to acre",  "oz to g",           "g to oz",
-    "lb to kg",    "kg to lb",    "stone to kg", "kg to stone",       "UK gal to l",
-    "l to UK gal", "US gal to l", "l to US gal", "Farenheit to Cels", "Cels to Farenheit",
-    "Hp to W",     "W to HP",     "cal to J",    "J to cal",
-};
 constexpr std::array<int, 4> kColumns = {38, 142, 238, 334};
 // Client area of a 469 x 363 outer window under openbox's default frame.
 constexpr int kClientWidth = 467;
@@ -67,7 +64,9 @@ int main(int argc, char** argv)
     field->setGeometry(120, 40, 209, 21);
 
     for (int code = 0; code < 24; ++code) {
-        auto* button = new QPushButton(QString::fromLatin1(kCaptions[code]), &window);
+        const std::string_view caption = ConversionTable()[static_cast<std::size_t>(code)].caption;
+        auto* button = new QPushButton(
+            QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), &window);
         button->setGeometry(kColumns[code % 4], 80 + (code / 4) * 40, 90, 25);
     }
 

@@ -2,78 +2,27 @@
 # program under test, and ways to drive and read it only through the X server.
 # Sourced by each test script; everything it starts is stopped by PID on exit.
 
-set -u
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/xsession.sh"
 
-E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/orvane-e2e.XXXXXX")
-E2E_PIDS=()        # stopped in reverse order on exit: Xvfb first in, last out
+E2E_TMP=$XS_TMP
+declare -n E2E_PIDS=XS_PIDS   # what the tests start is stopped with the session
 E2E_FAILURES=0
 E2E_CURRENT=""
 # A fixed, known locale: "." as the decimal separator whatever the caller's settings.
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
-# A private runtime directory: Qt wants one, and the accessibility bus puts its socket
-# there rather than in the user's.
-mkdir -m 700 "$E2E_TMP/runtime"
-export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 export QT_QPA_PLATFORM=xcb
 # The machine's ImageMagick by its full name: another "convert" may come first in PATH.
 IM_CONVERT=/usr/bin/convert-im6.q16
 
-e2e_stop_pid() {
-    local pid=$1 i
-    kill -0 "$pid" 2>/dev/null || return 0
-    kill -TERM "$pid" 2>/dev/null
-    for i in $(seq 1 40); do
-        kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-        sleep 0.05
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
-}
+e2e_stop_pid() { xs_stop_pid "$@"; }
+e2e_die() { xs_die "$@"; }
+e2e_start_x() { xs_start_x; }
 
-e2e_cleanup() {
-    local i
-    for ((i = ${#E2E_PIDS[@]} - 1; i >= 0; i--)); do
-        e2e_stop_pid "${E2E_PIDS[$i]}"
-    done
-    rm -rf "$E2E_TMP"
-}
-trap e2e_cleanup EXIT
-trap 'exit 130' INT TERM
-
-e2e_die() {
-    echo "FATAL: $*" >&2
-    exit 1
-}
-
-# Starts Xvfb on a free display (it reports the number through -displayfd) and openbox,
-# and waits until the window manager has announced itself on the root window.
-# -noreset: otherwise the server resets whenever its last client leaves (a quick xprop
-# before openbox has connected), and a client connecting just then is refused.
-e2e_start_x() {
-    local fifo=$E2E_TMP/displayfd i
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -br 3>"$fifo" \
-        >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    E2E_PIDS+=("$E2E_XVFB_PID")
-    local display=""
-    if ! read -r -t 15 display <"$fifo" || [ -z "$display" ]; then
-        cat "$E2E_TMP/xvfb.log" >&2
-        e2e_die "Xvfb did not report a display"
-    fi
-    export DISPLAY=":$display"
-    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-    E2E_PIDS+=("$!")
-    for i in $(seq 1 200); do
-        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-            return 0
-        fi
-        sleep 0.05
-    done
-    cat "$E2E_TMP/openbox.log" >&2
-    e2e_die "openbox did not come up on $DISPLAY"
+# The 24 captions in code order, from the conversion table of the batch front end
+# built next to the given orvane binary.
+e2e_captions() {
+    "$(dirname "$1")/convert/orvane-convert" --list | cut -f 2
 }
 
 # Starts what a desktop session offers screen readers: a session bus and the AT-SPI
@@ -183,8 +132,15 @@ e2e_button_xy() {
     echo "$((E2E_COLUMNS[code % 4] + 45)) $((80 + (code / 4) * 40 + 12))"
 }
 
+# Designed (logical) coordinates become the screen's pixels at Xft.dpi / 96, the
+# device pixel ratio Qt takes from it.
+E2E_SCALE=$(awk -v d="${XS_DPI:-96}" 'BEGIN { print d / 96 }')
+e2e_px() {
+    awk -v v="$1" -v s="$E2E_SCALE" 'BEGIN { printf "%d", v * s + 0.5 }'
+}
+
 e2e_click_at() {
-    xdotool mousemove --window "$E2E_WIN" "$1" "$2" click 1
+    xdotool mousemove --window "$E2E_WIN" "$(e2e_px "$1")" "$(e2e_px "$2")" click 1
 }
 
 # Clicks the conversion button with this code (0..23).

@@ -32,32 +32,7 @@ e2e_expect_true "the field is announced as the input value" \
     grep -qix 'text|input value' <<<"$t"
 while read -r caption; do
     expect_line "button '$caption'" "push button|$caption" "$t"
-done <<'CAPTIONS'
-in to mm
-mm to in
-yd to m
-m to yd
-mile to km
-km to mile
-acre to ha
-ha to acre
-oz to g
-g to oz
-lb to kg
-kg to lb
-stone to kg
-kg to stone
-UK gal to l
-l to UK gal
-US gal to l
-l to US gal
-Farenheit to Cels
-Cels to Farenheit
-Hp to W
-W to HP
-cal to J
-J to cal
-CAPTIONS
+done < <(e2e_captions "$orvane")
 
 # input | text of the box it brings
 while IFS='|' read -r input text; do

@@ -38,9 +38,12 @@ e2e_expect_eq "architecture" "amd64" "$(field Architecture)"
 echo "     Depends: $(field Depends)"
 depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
 # The libraries come from dh_shlibdeps: each one the programs link must be there.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wine; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wine \
+    fonts-dejavu-extra; do
     e2e_expect_true "depends on $package" grep -qxF "$package" <<<"$depends"
 done
+
+e2e_expect_eq "recommends Qt's Wayland platform" "qt6-wayland" "$(field Recommends)"
 
 e2e_case "lintian"
 lintian --allow-root --pedantic --display-info --fail-on error "$deb" >"$E2E_TMP/lintian" 2>&1

@@ -62,7 +62,7 @@ e2e_expect_true "installs with its dependencies" eval 'apt install "$package" ||
 seconds $start
 e2e_expect_eq "orvane is installed" "install ok installed" \
     "$(in_root dpkg-query -W -f='${Status}' orvane 2>&1)"
-for dependency in libqt6widgets6 fonts-wine; do
+for dependency in libqt6widgets6 fonts-wine fonts-dejavu-extra qt6-wayland; do
     e2e_expect_eq "$dependency came with it" "install ok installed" \
         "$(in_root dpkg-query -W -f='${Status}' "$dependency" 2>&1)"
 done

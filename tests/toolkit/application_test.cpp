@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -87,6 +89,8 @@ private slots:
     void focusReturns_data();
     void focusReturns();
     void boxOnTheMainWindowsScreen();
+    void textWrapsAtHalfTheScreen_data();
+    void textWrapsAtHalfTheScreen();
     void mainWindowIgnoresInputWhileBoxIsOpen();
 
 private:
@@ -262,6 +266,66 @@ void MessageBoxTest::boxOnTheMainWindowsScreen()
 
     mainForm->setScreen(screens.at(0));
     mainForm->move(home);
+}
+
+void MessageBoxTest::textWrapsAtHalfTheScreen_data()
+{
+    QTest::addColumn<int>("screenIndex");
+    QTest::addColumn<double>("halfScreens");
+
+    // Qt's own box wraps at 500 pixels whatever the screen: the first row is its fault.
+    QTest::newRow("1280 wide, text of 0.9 half: one line") << 1 << 0.9;
+    QTest::newRow("1280 wide, text of 1.6 halves: wrapped") << 1 << 1.6;
+    QTest::newRow("1024 wide, text of 0.95 half: one line") << 0 << 0.95;
+    QTest::newRow("1024 wide, text of 3 halves: wrapped") << 0 << 3.0;
+}
+
+void MessageBoxTest::textWrapsAtHalfTheScreen()
+{
+    QFETCH(int, screenIndex);
+    QFETCH(double, halfScreens);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() <= screenIndex)
+        QSKIP("needs the two-screen offscreen platform set up in main()");
+    QScreen* screen = screens.at(screenIndex);
+    const QPoint home = mainForm->pos();
+    mainForm->setScreen(screen);
+    mainForm->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
+    ShowActive(mainForm);
+
+    // Words of the box's font up to the wanted width.
+    const int half = screen->geometry().width() / 2;
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    QString text;
+    for (int i = 0;
+         metrics.horizontalAdvance(text + QStringLiteral(" value")) <= half * halfScreens; ++i)
+        text += i == 0 ? QStringLiteral("value") : QStringLiteral(" value");
+
+    QSize label;
+    int lineHeight = 0;
+    WhenModalBoxAppears([&](QMessageBox* box) {
+        if (const auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            label = shown->size();
+            lineHeight = shown->fontMetrics().height();
+        }
+        PressKey(box, Qt::Key_Escape);
+    });
+    ShowInformationBox(text);
+    mainForm->setScreen(screens.at(0));
+    mainForm->move(home);
+
+    QVERIFY(lineHeight > 0);
+    QVERIFY2(label.width() <= half, qPrintable(QString::number(label.width())));
+    const int lines = label.height() / lineHeight;
+    if (halfScreens < 1) {
+        QCOMPARE(lines, 1);
+        QVERIFY(label.width() >= metrics.horizontalAdvance(text));
+    } else {
+        // Wrapped at the limit, not short of it: the first line takes all that fits.
+        QVERIFY2(label.width() > half - metrics.horizontalAdvance(QStringLiteral(" value")),
+                 qPrintable(QString::number(label.width())));
+        QVERIFY2(lines >= std::ceil(halfScreens), qPrintable(QString::number(lines)));
+    }
 }
 
 void MessageBoxTest::mainWindowIgnoresInputWhileBoxIsOpen()
