@@ -74,6 +74,22 @@ e2e_launch() {
     E2E_PIDS+=("$E2E_APP_PID")
 }
 
+# Waits up to 5 s for the program to end; sets E2E_APP_EXIT to its exit code, or to
+# "running". It polls in this shell, not in a $(...) subshell: only the shell that
+# started the program can wait for it, and a subshell that watches it exit gets no status.
+e2e_wait_app_exit() {
+    local _
+    E2E_APP_EXIT=running
+    for _ in $(seq 1 100); do
+        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
+            wait "$E2E_APP_PID"
+            E2E_APP_EXIT=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
 # Prints the id of the program's visible window with this title, waiting for it up to
 # the given seconds (default 10). xdotool ignores case here; where case matters the
 # caller compares the window's name itself.

@@ -5,22 +5,6 @@
 source "$(dirname "$0")/harness.sh"
 orvane=$1
 
-# Waits up to 5 s for the program to end; sets app_exit to its exit code, or "running".
-# It polls in this shell, not in a $(...) subshell: only the parent can wait for the
-# program, and a subshell that watches it exit gets no status.
-wait_for_app_exit() {
-    local _
-    app_exit=running
-    for _ in $(seq 1 100); do
-        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
-            wait "$E2E_APP_PID"
-            app_exit=$?
-            return
-        fi
-        sleep 0.05
-    done
-}
-
 # Waits up to 5 s until the program catches SIGTERM and SIGHUP (bits 15 and 1 of SigCgt
 # in /proc): the moment its session-end handler is in place.
 wait_for_session_end_handler() {
@@ -41,22 +25,22 @@ e2e_case "closed by Alt+F4"
 e2e_start_app "$orvane"
 e2e_type "5"
 e2e_keys alt+F4
-wait_for_app_exit
-e2e_expect_eq "exit code" "0" "$app_exit"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 
 e2e_case "closed by the close button of the frame"
 e2e_start_app "$orvane"
 read -r x y w _ <<<"$(e2e_outer_geometry "$E2E_WIN")"
 # openbox puts the close button at the right end of the title bar.
 xdotool mousemove $((x + w - 12)) $((y + 10)) click 1
-wait_for_app_exit
-e2e_expect_eq "exit code" "0" "$app_exit"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 
 e2e_case "ended with the session (SIGTERM)"
 e2e_start_app "$orvane"
 kill -TERM "$E2E_APP_PID"
-wait_for_app_exit
-e2e_expect_eq "exit code" "0" "$app_exit"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 
 # A log-off can come at any instant: from the moment the handler is in place (as the
 # program is loaded, long before its window) through start-up, SIGTERM and SIGHUP end it
@@ -68,8 +52,8 @@ for signal in TERM HUP; do
         e2e_expect_true "the handler is in place" wait_for_session_end_handler
         sleep "$delay"
         kill -"$signal" "$E2E_APP_PID"
-        wait_for_app_exit
-        e2e_expect_eq "exit code" "0" "$app_exit"
+        e2e_wait_app_exit
+        e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
     done
 done
 
@@ -96,8 +80,8 @@ for signal in TERM HUP; do
     sleep 0.2
     e2e_expect_true "start-up is still waiting" kill -0 "$E2E_APP_PID"
     kill -"$signal" "$E2E_APP_PID"
-    wait_for_app_exit
-    e2e_expect_eq "exit code" "0" "$app_exit"
+    e2e_wait_app_exit
+    e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 done
 rm -f "$silent_socket"
 

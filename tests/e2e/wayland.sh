@@ -48,22 +48,6 @@ wait_for_label() {
     return 1
 }
 
-# Sends the signal; sets code to the program's exit code, or "timeout". (Not in a
-# command substitution: only this shell can wait for the program.)
-end_with() {
-    local i
-    kill "-$1" "$E2E_APP_PID"
-    code=timeout
-    for i in $(seq 1 100); do
-        if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
-            wait "$E2E_APP_PID"
-            code=$?
-            return
-        fi
-        sleep 0.05
-    done
-}
-
 e2e_case "window on Wayland at scale $scale"
 e2e_launch "$orvane"
 e2e_expect_true "OCR reads the label" wait_for_label
@@ -72,14 +56,16 @@ e2e_expect_true "a button caption shows too" grep -qF "Farenheit to Cels" <<<"$t
 e2e_expect_true "the program runs" kill -0 "$E2E_APP_PID"
 
 e2e_case "SIGTERM ends it with exit code 0"
-end_with TERM
-e2e_expect_eq "exit code" "0" "$code"
+kill -TERM "$E2E_APP_PID"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 grep -v '^$' "$E2E_APP_LOG" >&2
 
 e2e_case "SIGHUP ends it with exit code 0"
 e2e_launch "$orvane"
 e2e_expect_true "the window is back" wait_for_label
-end_with HUP
-e2e_expect_eq "exit code" "0" "$code"
+kill -HUP "$E2E_APP_PID"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 
 e2e_finish

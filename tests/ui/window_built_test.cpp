@@ -207,18 +207,9 @@ void WindowBuiltTest::everyCaptionIsTheTablesForItsTag()
 void WindowBuiltTest::everyCaptionFitsItsButton()
 {
     for (int i = 1; i <= 24; ++i) {
-        TBitBtn* button = window_->Button(QStringLiteral("BitBtn%1").arg(i));
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        const QRect content =
-            button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
-        QVERIFY2(textWidth <= content.width(),
-                 qPrintable(QStringLiteral("%1: text %2 px, room %3 px")
-                                .arg(button->text())
-                                .arg(textWidth)
-                                .arg(content.width())));
+        const QString overflow =
+            CaptionOverflow(window_->Button(QStringLiteral("BitBtn%1").arg(i)));
+        QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 ModalBoxCloser::ModalBoxCloser()
@@ -70,4 +73,17 @@ QString FocusedName()
 {
     const QWidget* focused = QApplication::focusWidget();
     return focused != nullptr ? focused->objectName() : QStringLiteral("(none)");
+}
+
+QString CaptionOverflow(const TBitBtn* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect room =
+        button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const qreal width = QFontMetricsF(button->font()).horizontalAdvance(button->text());
+    if (width <= room.width())
+        return {};
+    return QStringLiteral("%1: %2 px in %3 px").arg(button->text()).arg(width).arg(room.width());
 }

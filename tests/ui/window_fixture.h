@@ -64,6 +64,10 @@ private:
 // Name of the widget that has the keyboard focus, or "(none)".
 QString FocusedName();
 
+// How a button's caption fails to fit, on one line, the room its style leaves inside
+// it ("<caption>: <width> px in <room> px"); empty when it fits.
+QString CaptionOverflow(const TBitBtn* button);
+
 // The tests run under a TApplication set up as the program sets it up, so that an
 // exception escaping an event handler reaches the central error handler and a locale
 // change reloads the separator.
