@@ -22,9 +22,12 @@ QPixmap ReadPng(const QString& path)
 QIcon ProgramIcon()
 {
     QIcon icon;
-    // The master first: a window manager that reads only the first image gets it.
+    // The master first: a window manager that reads only the first image gets it. Sizes
+    // up to 64 px: what task bars and switchers draw from the window. Larger ones come
+    // from the icon theme, found through the desktop entry; handing the window manager
+    // 128 and 256 px images as well made start-up a tenth slower.
     icon.addPixmap(ReadPng(QStringLiteral(":/MAINICON")));
-    for (const int size : {16, 22, 24, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 48, 64})
         icon.addPixmap(ReadPng(QStringLiteral(":/icons/%1.png").arg(size)));
     return icon;
 }

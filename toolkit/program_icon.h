@@ -2,7 +2,8 @@
 
 #include <QIcon>
 
-// The program icon with one image for every size desktops ask for (16 to 256
-// pixels), each drawn at that size, so no window manager or task bar has to scale
-// one. The 32 x 32 image is the resource "MAINICON".
+// The window's program icon with one image for every size task bars and switchers
+// draw from a window (16 to 64 pixels), each drawn at that size, so none has to scale
+// one. The 32 x 32 image is the resource "MAINICON". The icon theme holds every size
+// up to 256 pixels and the scalable one.
 QIcon ProgramIcon();

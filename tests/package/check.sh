@@ -108,9 +108,10 @@ e2e_start_x
 e2e_launch "$root/usr/bin/orvane"
 window=$(e2e_wait_window "Orvane 1.0" 15)
 e2e_expect_true "orvane opens its window" test -n "$window"
-# The window manager gets every size of the icon, not one to scale.
-e2e_expect_eq "its icon in every size" "$(printf 'Icon (%s x %s)\n' 16 16 22 22 24 24 32 32 \
-    48 48 64 64 128 128 256 256)" \
+# The window manager gets every size a task bar draws from a window, not one to scale;
+# larger ones come from the icon theme.
+e2e_expect_eq "its icon in every size up to 64 px" "$(printf 'Icon (%s x %s)\n' 16 16 22 22 24 24 32 32 \
+    48 48 64 64)" \
     "$(xprop -len 2000000 -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -t'(' -k2 -n)"
 
 e2e_finish

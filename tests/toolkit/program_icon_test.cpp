@@ -25,7 +25,7 @@ void ProgramIconTest::initTestCase()
 void ProgramIconTest::offersEverySizeUnscaled_data()
 {
     QTest::addColumn<int>("size");
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+    for (const int size : {16, 22, 24, 32, 48, 64})
         QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << size;
 }
 
