@@ -5,6 +5,8 @@
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
+# ON in CI: Qt API deprecated up to 6.8 is an error there, a warning elsewhere.
+STRICT_QT_API ?= OFF
 
 .PHONY: all deps build run test test-format test-release test-package test-asan test-fuzz bench screenshot install deb format clean
 
@@ -14,7 +16,7 @@ deps:
 	@tools/install-deps
 
 build: deps
-	cmake --preset release
+	cmake --preset release -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset release -j $(JOBS)
 
 run: build
@@ -36,7 +38,7 @@ test-package: deb
 	tests/package/debian12-install.sh build/deb/orvane_1.0_amd64.deb build/debian12
 
 test-asan: deps
-	cmake --preset asan
+	cmake --preset asan -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
 
@@ -59,8 +61,8 @@ install: build
 deb: deps
 	tools/build-deb
 
-format:
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+format: deps
+	tools/check-format --fix
 
 clean:
 	rm -rf build

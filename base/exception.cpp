@@ -9,8 +9,7 @@
 #else
 [[gnu::noipa]]
 #endif
-const void*
-CallerCodeAddress() noexcept
+const void* CallerCodeAddress() noexcept
 {
     return __builtin_extract_return_addr(__builtin_return_address(0));
 }

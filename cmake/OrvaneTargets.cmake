@@ -7,8 +7,17 @@ function(orvane_strict_warnings target)
     -Wcast-align -Wformat=2 -Wimplicit-fallthrough -Wmissing-declarations)
   if(ORVANE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # A newer Qt deprecates more: a user's build warns and goes on. CI hides everything
+    # deprecated up to 6.8 instead, so a new use fails there.
+    if(NOT ORVANE_STRICT_QT_API)
+      target_compile_options(${target} PRIVATE -Wno-error=deprecated-declarations)
+    endif()
   endif()
 endfunction()
+
+if(ORVANE_STRICT_QT_API)
+  add_compile_definitions(QT_DISABLE_DEPRECATED_UP_TO=0x060800 QT_DISABLE_DEPRECATED_BEFORE=0x060800)
+endif()
 
 if(ORVANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

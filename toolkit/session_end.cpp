@@ -40,7 +40,7 @@ void HandleSessionEnd() noexcept
     // Without the pipe the handler simply exits at once, loop or not.
     if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         endPipe[0] = endPipe[1] = -1;
-    struct sigaction action {};
+    struct sigaction action{};
     action.sa_handler = OnSessionEnd;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -12,8 +12,10 @@ E2E_CURRENT=""
 export LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
 export QT_QPA_PLATFORM=xcb
-# The machine's ImageMagick by its full name: another "convert" may come first in PATH.
-IM_CONVERT=/usr/bin/convert-im6.q16
+# ImageMagick by name: "magick" on Debian 13 (version 7), "convert-im6.q16" on Debian 12,
+# where another "convert" may come first in PATH.
+IM_CONVERT=$(command -v magick || command -v convert-im6.q16) ||
+    { echo "ImageMagick (Debian package imagemagick) is missing" >&2; exit 1; }
 
 e2e_stop_pid() { xs_stop_pid "$@"; }
 e2e_die() { xs_die "$@"; }

@@ -501,8 +501,7 @@ void ApplicationTest::exceptionFromAnyEventIsReported()
             QTest::keyClick(&button, Qt::Key_Space);
             break;
         case Trigger::QueuedCall:
-            QMetaObject::invokeMethod(
-                &button, [&] { Guarded(fail); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&button, [&] { Guarded(fail); }, Qt::QueuedConnection);
             break;
         case Trigger::Timer:
             QTimer::singleShot(0, &button, [&] { Guarded(fail); });

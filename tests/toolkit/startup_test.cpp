@@ -54,8 +54,7 @@ void StartupTest::failedStartReports_data()
         << "^$";
     QTest::newRow("int, headless: class name only")
         << QStringList{"int", "before"} << headless
-        << "^Application Error\\nException int in module " + kModule + "\\.\\n$"
-        << "^$";
+        << "^Application Error\\nException int in module " + kModule + "\\.\\n$" << "^$";
     // With a display the box shows (the program reports what it saw), nothing on stderr.
     QTest::newRow("EOverflow after the application, with a display")
         << QStringList{"overflow"} << QStringList{"QT_QPA_PLATFORM=offscreen"}

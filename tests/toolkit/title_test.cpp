@@ -53,14 +53,13 @@ void TitleTest::titleFromModulePath_data()
 
     // Only the first 255 characters count: the cut can leave a shorter name...
     const QString dirs = "/" + QString(248, u'x') + "/";  // 250 characters
-    QTest::newRow("name cut by the 255 limit") << dirs + "ABCDEFGH.exe"
-                                               << "Abcde";
+    QTest::newRow("name cut by the 255 limit") << dirs + "ABCDEFGH.exe" << "Abcde";
     // ...or drop the last separator together with the name behind it.
-    QTest::newRow("last separator beyond the limit") << "/" + QString(260, u'D') + "/PROG"
-                                                     << "D" + QString(253, u'd');
+    QTest::newRow("last separator beyond the limit")
+        << "/" + QString(260, u'D') + "/PROG" << "D" + QString(253, u'd');
     // The limit counts characters: an emoji straddling it is not split in two.
-    QTest::newRow("emoji at the limit") << "/" + QString(253, u'A') + "\U0001F4CF" + "Z"
-                                        << "A" + QString(252, u'a') + "\U0001F4CF";
+    QTest::newRow("emoji at the limit")
+        << "/" + QString(253, u'A') + "\U0001F4CF" + "Z" << "A" + QString(252, u'a') + "\U0001F4CF";
 }
 
 void TitleTest::titleFromModulePath()

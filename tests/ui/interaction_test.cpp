@@ -327,11 +327,11 @@ void InteractionTest::selectionIsHiddenWhileTheWindowIsInactive()
     QWidget other;
     other.setGeometry(0, 0, 50, 50);
     other.show();
-    QApplication::setActiveWindow(&other);
+    other.activateWindow();
     QTRY_VERIFY(!window_->Form()->isActiveWindow());
     QCOMPARE(field->selectedText(), QString());
 
-    QApplication::setActiveWindow(window_->Form());
+    window_->Form()->activateWindow();
     QTRY_VERIFY(window_->Form()->isActiveWindow());
     QCOMPARE(FocusedName(), QStringLiteral("edFrom"));
     QCOMPARE(field->selectedText(), QStringLiteral("234"));
