@@ -1,5 +1,6 @@
 # make run   install what is missing, build, start the calculator
-# make test  install what is missing, build, run every test (release, ASan+UBSan, fuzzing)
+# make test  install what is missing, build, run every test (release, package, ASan+UBSan,
+#            fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install what is missing, build the Debian package build/deb/orvane_1.0_amd64.deb
 
@@ -7,8 +8,11 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 # ON in CI: Qt API deprecated up to 6.8 is an error there, a warning elsewhere.
 STRICT_QT_API ?= OFF
+# This machine's Debian release (bookworm, trixie): the package is installed into a
+# fresh root of the same release.
+RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 
-.PHONY: all deps build run test test-format test-release test-package test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps build run test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -22,7 +26,7 @@ build: deps
 run: build
 	@tools/run-calculator build/release/app/orvane
 
-test: test-format test-release test-package test-asan test-fuzz
+test: test-format test-release test-package test-asan test-fuzz test-debian13
 
 test-format: deps
 	tools/check-format
@@ -32,10 +36,20 @@ test-release: build
 	ctest --preset release --label-regex e2e
 
 # The package from a clean copy of the tree, its contents, then an install into a fresh
-# Debian 12 root (skipped, saying why, where chroot is not allowed).
+# root of this machine's release (skipped, saying why, where chroot is not allowed).
 test-package: deb
 	tests/package/check.sh build/deb/orvane_1.0_amd64.deb
-	tests/package/debian12-install.sh build/deb/orvane_1.0_amd64.deb build/debian12
+	tests/package/install-in-fresh-root.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
+
+# On Debian 12, the tree is also built and tested in a fresh Debian 13 root, and the
+# Debian 12 package installed there; on Debian 13 the steps above already ran natively.
+test-debian13: deb
+ifeq ($(RELEASE),bookworm)
+	tests/package/build-in-fresh-root.sh trixie
+	tests/package/install-in-fresh-root.sh build/deb/orvane_1.0_amd64.deb trixie
+else
+	@echo "test-debian13: this machine runs Debian $(RELEASE); the tests above ran on it natively"
+endif
 
 test-asan: deps
 	cmake --preset asan -DORVANE_STRICT_QT_API=$(STRICT_QT_API)

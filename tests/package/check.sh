@@ -37,11 +37,19 @@ e2e_expect_eq "version" "1.0" "$(field Version)"
 e2e_expect_eq "architecture" "amd64" "$(field Architecture)"
 echo "     Depends: $(field Depends)"
 depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
-# The libraries come from dh_shlibdeps: each one the programs link must be there.
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 fonts-wine \
-    fonts-dejavu-extra; do
-    e2e_expect_true "depends on $package" grep -qxF "$package" <<<"$depends"
-done
+# The libraries come from dh_shlibdeps: each one the programs link must be there, by
+# meaning rather than spelling (Debian 13 names the Qt libraries with a "t64" suffix).
+while read -r what pattern; do
+    e2e_expect_true "depends on ${what//-/ }" grep -qxE "$pattern" <<<"$depends"
+done <<'DEPENDS'
+the-C-library libc6
+the-C++-library libstdc\+\+6
+a-Qt-6-Core-library libqt6core6(t64)?
+a-Qt-6-Gui-library libqt6gui6(t64)?
+a-Qt-6-Widgets-library libqt6widgets6(t64)?
+the-design-face fonts-wine
+the-scalable-face fonts-dejavu-extra
+DEPENDS
 
 e2e_expect_eq "recommends Qt's Wayland platform" "qt6-wayland" "$(field Recommends)"
 
@@ -55,8 +63,13 @@ e2e_case "desktop entry and metadata"
 entry=$root/usr/share/applications/$id.desktop
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 e2e_expect_true "desktop-file-validate passes" desktop-file-validate "$entry"
-e2e_expect_true "appstreamcli validate --no-net passes" \
-    appstreamcli validate --no-net "$metainfo"
+# Valid on both releases' appstreamcli, with no warning; what it only notes (Debian 12's
+# 0.16 does not know the <developer> element yet) is listed here.
+appstreamcli validate --no-net "$metainfo" >"$E2E_TMP/appstream" 2>&1
+status=$?
+sed 's/^/     /' "$E2E_TMP/appstream"
+e2e_expect_eq "appstreamcli validate --no-net: no error, no warning" "0 " \
+    "$status $(grep -E '^[EW]:' "$E2E_TMP/appstream")"
 e2e_expect_true "validate-tree: the metadata finds its desktop entry in the package" \
     appstreamcli validate-tree --no-net "$root"
 xpath() { python3 -c 'import sys, xml.etree.ElementTree as t

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The tree built and tested in a fresh minimal Debian root of another release than the
+# machine's (CI runs on Debian 12; this gives it Debian 13 and Qt 6.8): the build
+# packages installed by tools/install-deps, the release preset built with Qt API
+# deprecated up to 6.8 an error and without the benchmarks, then the core and window
+# tests (offscreen) and the batch front end's contract.
+# Needs root, chroot and mounts; elsewhere it says why and skips.
+# Usage: build-in-fresh-root.sh <release: trixie, bookworm> [cache dir, default build/<release>]
+set -u
+suite=$1
+here=$(cd "$(dirname "$0")" && pwd)
+cache=$(realpath -m "${2:-$here/../../build/$suite}")
+source "$here/fresh_root.sh"
+fresh_root_require "the build in a fresh $suite root" "$0" "$suite" "$cache"
+
+source "$here/../e2e/harness.sh"
+cd "$here/../.."
+fresh_root_enter "$suite" "$cache"
+
+e2e_case "the tree, copied into the $suite root"
+# Every file git knows or would add, as it stands in the working tree.
+mkdir -p "$FRESH_ROOT/src"
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT/src"
+e2e_expect_true "copied" test -s "$FRESH_ROOT/src/CMakeLists.txt"
+
+# in_root with a log of its own, shown when the step fails.
+step() {
+    local what=$1 start=$SECONDS
+    shift
+    if in_root sh -c "cd /src && $*" >"$E2E_TMP/step.log" 2>&1; then
+        echo "ok   $what ($((SECONDS - start)) s)"
+    else
+        tail -40 "$E2E_TMP/step.log" | sed 's/^/     /'
+        e2e_fail "$what"
+    fi
+}
+
+e2e_case "build packages"
+step "tools/install-deps installs them" tools/install-deps build-essential cmake ninja-build \
+    pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libmpfr-dev locales \
+    fonts-wine fonts-dejavu-extra fontconfig
+in_root dpkg-query -W -f='     ${Package} ${Version}\n' qt6-base-dev g++ cmake
+
+e2e_case "release build, deprecated Qt API an error"
+step "cmake --preset release" cmake --preset release -DORVANE_BENCH=OFF -DORVANE_STRICT_QT_API=ON
+step "it builds" cmake --build --preset release -j "$(nproc)"
+
+e2e_case "core and window tests, the batch front end's contract"
+step "ctest -L 'core|ui'" ctest --preset release -j "$(nproc)" --label-regex "'core|ui'"
+grep -E 'tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+
+fresh_root_leave
+e2e_finish

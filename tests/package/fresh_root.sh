@@ -1,0 +1,70 @@
+# Shared by the scripts that use a fresh minimal Debian root: made once with debootstrap
+# from Debian's default mirror and kept as a tarball, unpacked anew for every run, with
+# apt's downloads kept beside it so that reruns skip them. Sourced after the e2e harness.
+# Needs root, chroot and mounts; where they are missing, the caller's check is skipped.
+
+# fresh_root_skip WHAT REASON: says why a check cannot run here and ends the script.
+fresh_root_skip() {
+    echo "SKIPPED: $1: $2"
+    exit 0
+}
+
+# fresh_root_require WHAT SCRIPT ARGS...: skips where a root cannot be used; otherwise
+# re-runs the script in a private mount namespace, so that its mounts go away with it.
+fresh_root_require() {
+    local what=$1
+    shift
+    [ "$(id -u)" -eq 0 ] || fresh_root_skip "$what" "it needs root (chroot, mount)"
+    command -v debootstrap >/dev/null || fresh_root_skip "$what" "debootstrap is not installed"
+    chroot / true 2>/dev/null || fresh_root_skip "$what" "chroot is not allowed here"
+    if [ -z "${ORVANE_IN_NAMESPACE:-}" ]; then
+        unshare --mount --propagation private true 2>/dev/null ||
+            fresh_root_skip "$what" "no private mount namespace (unshare --mount) here"
+        ORVANE_IN_NAMESPACE=1 exec unshare --mount --propagation private "$@"
+    fi
+}
+
+# fresh_root_enter SUITE CACHE: a fresh root of the Debian release SUITE at
+# CACHE/run, with /proc, /dev and apt's download cache mounted. Sets FRESH_ROOT.
+fresh_root_enter() {
+    local suite=$1 cache=$2 start=$SECONDS
+    mkdir -p "$cache/archives/partial"
+    if [ ! -s "$cache/root.tar" ]; then
+        e2e_case "debootstrap a minimal Debian root, $suite (once; kept in $cache)"
+        rm -rf "$cache/bootstrap"
+        debootstrap --variant=minbase "$suite" "$cache/bootstrap" >"$cache/debootstrap.log" 2>&1 ||
+            { tail -20 "$cache/debootstrap.log"; e2e_die "debootstrap failed"; }
+        tar -C "$cache/bootstrap" -cf "$cache/root.tar.part" . &&
+            mv "$cache/root.tar.part" "$cache/root.tar"
+        rm -rf "$cache/bootstrap"
+        echo "     ($((SECONDS - start)) s)"
+    fi
+    FRESH_ROOT=$cache/run
+    rm -rf "$FRESH_ROOT"
+    mkdir -p "$FRESH_ROOT"
+    tar -C "$FRESH_ROOT" -xf "$cache/root.tar" || e2e_die "cannot unpack $cache/root.tar"
+    mount -t proc proc "$FRESH_ROOT/proc" || fresh_root_skip "the $suite root" "cannot mount /proc"
+    mount --bind /dev "$FRESH_ROOT/dev"
+    mount -t tmpfs tmpfs "$FRESH_ROOT/dev/shm"
+    mount --bind "$cache/archives" "$FRESH_ROOT/var/cache/apt/archives"
+    cp /etc/resolv.conf "$FRESH_ROOT/etc/resolv.conf"
+    # apt must keep what it downloads, for the next run.
+    rm -f "$FRESH_ROOT/etc/apt/apt.conf.d/docker-clean"
+}
+
+# fresh_root_leave: unmounts; the root itself is removed when nothing failed.
+fresh_root_leave() {
+    umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev" \
+        "$FRESH_ROOT/proc"
+    [ "$E2E_FAILURES" -eq 0 ] && rm -rf "$FRESH_ROOT"
+}
+
+in_root() {
+    chroot "$FRESH_ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
+}
+# apt-get in the root, its output kept in the log and shown when it fails.
+root_apt() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$E2E_TMP/apt.log" 2>&1 || {
+    tail -20 "$E2E_TMP/apt.log" >&2
+    return 1
+}; }
