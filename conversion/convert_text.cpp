@@ -31,9 +31,14 @@ namespace {
 ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, ConversionCode code,
                                char separator) noexcept
 {
+#ifndef ORVANE_FP_GUARD_OFF  // only in the build that counts what the guard costs
     // Reading included: the C library's correctly rounded reading follows the x87
     // rounding mode.
-    const FloatingPointGuard guard;
+    if (FloatingPointGuard::Needed()) [[unlikely]] {
+        const FloatingPointGuard guard;
+        return Convert(out, fieldText, code, separator);
+    }
+#endif
     return Convert(out, fieldText, code, separator);
 }
 

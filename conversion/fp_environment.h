@@ -57,9 +57,17 @@ inline void SetMxcsr(std::uint32_t value) noexcept
 }  // namespace fp_environment
 
 // Sets our fields for its lifetime and gives the caller's back. A register is written only
-// where it differs, so in the usual state the guard costs two reads and two tests.
+// where it differs.
 class FloatingPointGuard {
 public:
+    // Whether the state differs from ours in a field the guard sets: two reads and two
+    // tests, so that a command in the usual state can skip the guard altogether.
+    static bool Needed() noexcept
+    {
+        using namespace fp_environment;
+        return ((X87ControlWord() & kX87Fields) != kX87Ours) | ((Mxcsr() & kMxcsrFields) != 0);
+    }
+
     FloatingPointGuard() noexcept
         : callerX87_(fp_environment::X87ControlWord()),
           callerMxcsr_(fp_environment::Mxcsr())
