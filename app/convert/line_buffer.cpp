@@ -53,6 +53,11 @@ std::span<char> LineBuffer::Room()
         }
         data_ = static_cast<char*>(grown);
         capacity_ *= 2;
+        // Only a line longer than a read gets here. In pages of 2 MiB a read faults in a
+        // new page once in 32 reads instead of 16 times in each: most of the system time
+        // a long line took went to those faults. A hint; where the kernel declines, the
+        // pages stay small.
+        ::madvise(data_, capacity_, MADV_HUGEPAGE);
     }
     return {data_ + end_, std::min(readSize_, capacity_ - end_)};
 }
