@@ -65,7 +65,7 @@ public:
     static bool Needed() noexcept
     {
         using namespace fp_environment;
-        return ((X87ControlWord() & kX87Fields) != kX87Ours) | ((Mxcsr() & kMxcsrFields) != 0);
+        return (X87ControlWord() & kX87Fields) != kX87Ours || (Mxcsr() & kMxcsrFields) != 0;
     }
 
     FloatingPointGuard() noexcept
