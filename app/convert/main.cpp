@@ -49,13 +49,14 @@ constexpr std::string_view kUsage =
     "       orvane-convert --list | --help | --version\n"
     "CODE is a number 0..255 (24..255 leave the number unchanged) or a caption as\n"
     "--list shows it, such as \"in to mm\". Each input line gets one answer line:\n"
-    "ok<TAB>TEXT, bad-input, overflow or error<TAB>line N: REASON (the last only for\n"
-    "CODE<TAB>TEXT lines). Without --separator the decimal separator is the one of the\n"
-    "locale; C is one byte other than a digit, e, E, +, -, space or a control character.\n"
-    "Exit codes: 0 converted, 1 not a number, 2 overflow, 3 a malformed input line,\n"
-    "64 usage error, 74 input or output failed (a closed output pipe ends the program by\n"
-    "SIGPIPE unless SIGPIPE is ignored). A line answered bad-input or overflow leaves\n"
-    "the exit code 0.\n";
+    "ok<TAB>TEXT, bad-input or overflow, and for CODE<TAB>TEXT lines also\n"
+    "error<TAB>line N: REASON. Without --separator the decimal separator is the one\n"
+    "of the locale; C is one byte other than a digit, e, E, +, -, space or a control\n"
+    "character.\n"
+    "Exit codes: 0 converted (also a stream with bad-input or overflow answers),\n"
+    "1 not a number, 2 overflow, 3 a malformed input line, 64 usage error, 74 input\n"
+    "or output failed. A closed output pipe ends the program by SIGPIPE, unless\n"
+    "SIGPIPE is ignored: then it exits 74.\n";
 
 // Returns once `fd` is ready for `events`. An error or a hang-up counts as ready: the
 // read or write that follows reports it.

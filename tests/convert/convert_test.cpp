@@ -589,6 +589,8 @@ TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("CODE < lines of TEXT"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("SIGPIPE"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
     const ProgramResult version = Convert({"--version"});
     EXPECT_EQ(version.exitCode, 0);
