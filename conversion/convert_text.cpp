@@ -1,11 +1,15 @@
 #include "conversion/convert_text.h"
 
 #include "base/exception.h"
+#include "conversion/fp_environment.h"
 #include "conversion/number_text.h"
 #include "conversion/rounding.h"
 
-ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, ConversionCode code,
-                               char separator) noexcept
+namespace {
+
+// Kept out of line so that none of its arithmetic can be scheduled outside the guard.
+[[gnu::noinline]] ConvertResult Convert(char* out, std::string_view fieldText, ConversionCode code,
+                                        char separator) noexcept
 {
     if (IsBlankText(fieldText))
         fieldText = "0";
@@ -20,6 +24,22 @@ ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, Conversion
     if (!TryApplyConversion(code, static_cast<double>(read), result))
         return {out, ConvertStatus::Overflow};
     return {FormatNumberTextTo(out, result, separator), ConvertStatus::Converted};
+}
+
+}  // namespace
+
+ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, ConversionCode code,
+                               char separator) noexcept
+{
+#ifndef ORVANE_FP_GUARD_OFF  // only in the build that counts what the guard costs
+    // Reading included: the C library's correctly rounded reading follows the x87
+    // rounding mode.
+    if (FloatingPointGuard::Needed()) [[unlikely]] {
+        const FloatingPointGuard guard;
+        return Convert(out, fieldText, code, separator);
+    }
+#endif
+    return Convert(out, fieldText, code, separator);
 }
 
 char* ConvertTextTo(char* out, std::string_view fieldText, ConversionCode code, char separator)

@@ -1,24 +1,29 @@
 // orvane-convert: the calculator's conversion command without the window.
 //
 //   orvane-convert [--separator C] CODE TEXT   one conversion, the new text on stdout
+//   orvane-convert [--separator C] CODE        TEXT lines on stdin, all under CODE
 //   orvane-convert [--separator C]             CODE<TAB>TEXT lines on stdin
 //   orvane-convert --list                      the conversion table
 //   orvane-convert --help | --version
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
+#include "app/convert/line_buffer.h"
 #include "base/exception.h"
 #include "base/message_text.h"
 #include "conversion/conversion_table.h"
@@ -39,15 +44,19 @@ constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 constexpr std::string_view kUsage =
     "usage: orvane-convert [--separator C] CODE TEXT\n"
+    "       orvane-convert [--separator C] CODE < lines of TEXT\n"
     "       orvane-convert [--separator C] < lines of CODE<TAB>TEXT\n"
     "       orvane-convert --list | --help | --version\n"
     "CODE is a number 0..255 (24..255 leave the number unchanged) or a caption as\n"
     "--list shows it, such as \"in to mm\". Each input line gets one answer line:\n"
-    "ok<TAB>TEXT, bad-input, overflow or error<TAB>line N: REASON. Without --separator\n"
-    "the decimal separator is the one of the locale; C is one byte other than a digit,\n"
-    "e, E, +, -, space or a control character.\n"
-    "Exit codes: 0 converted, 1 not a number, 2 overflow, 3 a malformed input line,\n"
-    "64 usage error, 74 input or output failed.\n";
+    "ok<TAB>TEXT, bad-input or overflow, and for CODE<TAB>TEXT lines also\n"
+    "error<TAB>line N: REASON. Without --separator the decimal separator is the one\n"
+    "of the locale; C is one byte other than a digit, e, E, +, -, space or a control\n"
+    "character.\n"
+    "Exit codes: 0 converted (also a stream with bad-input or overflow answers),\n"
+    "1 not a number, 2 overflow, 3 a malformed input line, 64 usage error, 74 input\n"
+    "or output failed. A closed output pipe ends the program by SIGPIPE, unless\n"
+    "SIGPIPE is ignored: then it exits 74.\n";
 
 // Returns once `fd` is ready for `events`. An error or a hang-up counts as ready: the
 // read or write that follows reports it.
@@ -79,6 +88,43 @@ void WriteAll(int fd, std::string_view data)
     }
 }
 
+// Writes to standard error, as far as it goes. A message that cannot be written changes
+// nothing: the exit code stays the one the conversion earned. SIGPIPE is held back for the
+// write, so a closed pipe there answers EPIPE instead of ending the program, and the
+// signal that write raised is taken back; SIGPIPE from standard output still ends it.
+void Complain(std::string_view text) noexcept
+{
+    sigset_t pipeSignal;
+    sigset_t callerMask;
+    sigset_t pending;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    ::sigprocmask(SIG_BLOCK, &pipeSignal, &callerMask);
+    sigpending(&pending);
+    const bool pipeSignalWasPending = sigismember(&pending, SIGPIPE) == 1;
+    bool brokenPipe = false;
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd ready{STDERR_FILENO, POLLOUT, 0};
+            ::poll(&ready, 1, -1);
+        } else {
+            brokenPipe = n < 0 && errno == EPIPE;
+            break;
+        }
+    }
+    if (brokenPipe && !pipeSignalWasPending) {
+        const timespec now{0, 0};
+        while (::sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    ::sigprocmask(SIG_SETMASK, &callerMask, nullptr);
+}
+
 // Standard output in large blocks, sent whenever the input pauses (see ReadSome).
 class Output {
 public:
@@ -94,19 +140,25 @@ public:
 
     void Commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
 
-    void Line(std::string_view text)
+    // One line made of `pieces`, copied once, straight from where they are.
+    void Line(std::initializer_list<std::string_view> pieces)
     {
-        if (text.size() + 1 > kBlockSize) {
+        std::size_t size = 1;
+        for (const std::string_view piece : pieces)
+            size += piece.size();
+        if (size > kBlockSize) {
             // Only an error line that echoes an enormous code gets here.
             Flush();
-            WriteAll(STDOUT_FILENO, text);
+            for (const std::string_view piece : pieces)
+                WriteAll(STDOUT_FILENO, piece);
             WriteAll(STDOUT_FILENO, "\n");
             return;
         }
-        char* p = Reserve(text.size() + 1);
-        std::memcpy(p, text.data(), text.size());
-        p[text.size()] = '\n';
-        Commit(p + text.size() + 1);
+        char* p = Reserve(size);
+        for (const std::string_view piece : pieces)
+            p = std::copy(piece.begin(), piece.end(), p);
+        *p++ = '\n';
+        Commit(p);
     }
 
     void Flush()
@@ -134,12 +186,12 @@ bool WouldWait(int fd) noexcept
 // Reads what there is. Before a read that would wait, the answers so far leave: a program
 // that writes a line and waits for its answer gets it, while a steady feed still reads
 // and writes in large blocks.
-std::size_t ReadSome(int fd, char* into, std::size_t room, Output& out)
+std::size_t ReadSome(int fd, std::span<char> into, Output& out)
 {
     if (WouldWait(fd))
         out.Flush();
     for (;;) {
-        const ssize_t n = ::read(fd, into, room);
+        const ssize_t n = ::read(fd, into.data(), into.size());
         if (n >= 0)
             return static_cast<std::size_t>(n);
         if (errno == EINTR)
@@ -179,14 +231,23 @@ std::optional<ConversionCode> ParseCode(std::string_view text) noexcept
     return std::nullopt;
 }
 
-// Why ParseCode rejected `text`.
-std::string CodeProblem(std::string_view text)
+// Why ParseCode rejected a code: the words before and after the code itself, which an
+// error line echoes without copying it (a code can be as long as a line).
+struct CodeProblem {
+    std::string_view before;
+    std::string_view code;
+    std::string_view after;
+
+    std::string Text() const { return std::string(before).append(code).append(after); }
+};
+
+CodeProblem WhyNotACode(std::string_view text) noexcept
 {
     const bool allDigits =
         !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
     if (allDigits)
-        return "conversion code " + std::string(text) + " is out of range 0..255";
-    return "unknown conversion code '" + std::string(text) + "'";
+        return {"conversion code ", text, " is out of range 0..255"};
+    return {"unknown conversion code '", text, "'"};
 }
 
 // The separator must not be read as part of a number, nor split the line format.
@@ -209,50 +270,35 @@ std::optional<std::string> SeparatorProblem(char separator)
 
 int UsageError(const std::string& problem)
 {
-    WriteAll(STDERR_FILENO, "orvane-convert: " + problem + "\n" + std::string(kUsage));
+    Complain("orvane-convert: " + problem + "\n" + std::string(kUsage));
     return kExitUsage;
 }
 
-int ConvertOnce(std::string_view codeText, std::string_view text, char separator)
+int ConvertOnce(ConversionCode code, std::string_view text, char separator)
 {
-    const std::optional<ConversionCode> code = ParseCode(codeText);
-    if (!code)
-        return UsageError(CodeProblem(codeText));
     try {
-        WriteAll(STDOUT_FILENO, ConvertText(text, *code, separator) + "\n");
+        WriteAll(STDOUT_FILENO, ConvertText(text, code, separator) + "\n");
         return kExitConverted;
     } catch (const EConvertError& e) {
-        WriteAll(STDERR_FILENO, e.Message() + "\n");
+        Complain(e.Message() + "\n");
         return kExitBadInput;
     } catch (const EOverflow& e) {
         // The message as the calculator's error box shows it.
-        WriteAll(STDERR_FILENO, MessageWithFullStop(e.Message()) + "\n");
+        Complain(MessageWithFullStop(e.Message()) + "\n");
         return kExitOverflow;
     }
 }
 
-// One CODE<TAB>TEXT line, answered with one output line. False for a malformed line.
-bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator, Output& out)
+// The answer to one text under one code: ok<TAB>TEXT, bad-input or overflow.
+void Answer(std::string_view text, ConversionCode code, char separator, Output& out)
 {
-    const std::size_t tab = line.find('\t');
-    std::optional<ConversionCode> code;
-    if (tab != std::string_view::npos)
-        code = ParseCode(line.substr(0, tab));
-    if (!code) {
-        const std::string reason = tab == std::string_view::npos
-                                       ? std::string("no tab between code and text")
-                                       : CodeProblem(line.substr(0, tab));
-        out.Line("error\tline " + std::to_string(lineNumber) + ": " + reason);
-        return false;
-    }
     // Every answer fits in the room of an "ok" line and is written in place; a failed
     // conversion costs what a converted one costs.
     constexpr std::string_view kOk = "ok\t";
     constexpr std::string_view kBadInput = "bad-input";
     constexpr std::string_view kOverflow = "overflow";
     char* const start = out.Reserve(kOk.size() + kMaxNumberTextLength + 1);
-    const ConvertResult result =
-        TryConvertTextTo(start + kOk.size(), line.substr(tab + 1), *code, separator);
+    const ConvertResult result = TryConvertTextTo(start + kOk.size(), text, code, separator);
     char* end = result.ptr;
     switch (result.status) {
     case ConvertStatus::Converted:
@@ -267,48 +313,60 @@ bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator
     }
     *end++ = '\n';
     out.Commit(end);
+}
+
+// One CODE<TAB>TEXT line, answered with one output line. False for a malformed line.
+bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator, Output& out)
+{
+    const std::size_t tab = line.find('\t');
+    std::optional<ConversionCode> code;
+    if (tab != std::string_view::npos)
+        code = ParseCode(line.substr(0, tab));
+    if (!code) {
+        const std::string number = std::to_string(lineNumber);
+        if (tab == std::string_view::npos) {
+            out.Line({"error\tline ", number, ": no tab between code and text"});
+        } else {
+            const CodeProblem problem = WhyNotACode(line.substr(0, tab));
+            out.Line({"error\tline ", number, ": ", problem.before, problem.code, problem.after});
+        }
+        return false;
+    }
+    Answer(line.substr(tab + 1), *code, separator, out);
     return true;
 }
 
-int ConvertStream(char separator)
+// Lines of standard input, each answered with one line: CODE<TAB>TEXT lines, or with
+// `oneCode` lines that are all TEXT.
+int ConvertStream(char separator, std::optional<ConversionCode> oneCode)
 {
     Output out;
-    std::vector<char> in(kBlockSize);
-    std::size_t begin = 0;  // in[begin, end) is read but not yet converted
-    std::size_t end = 0;
+    LineBuffer in(kBlockSize);
     std::uint64_t lineNumber = 0;
     bool malformed = false;
+    const auto convert = [&](std::string_view line) {
+        ++lineNumber;
+        if (oneCode)
+            Answer(line, *oneCode, separator, out);
+        else
+            malformed |= !ConvertLine(line, lineNumber, separator, out);
+    };
     for (;;) {
-        // Keep the unfinished line, at the front; a line longer than the buffer grows it.
-        if (begin > 0) {
-            std::memmove(in.data(), in.data() + begin, end - begin);
-            end -= begin;
-            begin = 0;
-        }
-        if (end == in.size())
-            in.resize(in.size() * 2);
-        const std::size_t got = ReadSome(STDIN_FILENO, in.data() + end, in.size() - end, out);
+        const std::span<char> room = in.Room();
+        const std::size_t got = ReadSome(STDIN_FILENO, room, out);
         if (got == 0)
             break;
-        end += got;
-        const char* p = in.data() + begin;
-        const char* const last = in.data() + end;
-        while (const void* lf = std::memchr(p, '\n', static_cast<std::size_t>(last - p))) {
-            const char* const next = static_cast<const char*>(lf) + 1;
+        in.Added(got);
+        while (std::optional<std::string_view> line = in.NextLine()) {
             // "\r\n" ends a line as "\n" does; the answer ends in "\n" alone.
-            const char* lineEnd = next - 1;
-            if (lineEnd != p && lineEnd[-1] == '\r')
-                --lineEnd;
-            malformed |= !ConvertLine({p, static_cast<std::size_t>(lineEnd - p)}, ++lineNumber,
-                                      separator, out);
-            p = next;
+            if (!line->empty() && line->back() == '\r')
+                line->remove_suffix(1);
+            convert(*line);
         }
-        begin = static_cast<std::size_t>(p - in.data());
     }
-    if (end > begin) {
-        // A last line without a line feed.
-        malformed |= !ConvertLine({in.data() + begin, end - begin}, ++lineNumber, separator, out);
-    }
+    // A last line without a line feed; a "\r" at its end is part of its text.
+    if (!in.Rest().empty())
+        convert(in.Rest());
     out.Flush();
     return malformed ? kExitMalformedLine : kExitConverted;
 }
@@ -387,15 +445,21 @@ int Run(int argc, char** argv)
     const int operands = argc - i;
     if (list)
         return operands == 0 ? ListTable() : UsageError("--list takes no CODE or TEXT");
-    if (operands != 0 && operands != 2)
-        return UsageError("expected CODE and TEXT, or neither");
+    if (operands > 2)
+        return UsageError("expected CODE and TEXT, CODE alone, or neither");
+    std::optional<ConversionCode> code;
+    if (operands >= 1) {
+        code = ParseCode(argv[i]);
+        if (!code)
+            return UsageError(WhyNotACode(argv[i]).Text());
+    }
     if (!separator) {
         LoadDecimalSeparator();
         separator = DecimalSeparator();
     }
     if (operands == 2)
-        return ConvertOnce(argv[i], argv[i + 1], *separator);
-    return ConvertStream(*separator);
+        return ConvertOnce(*code, argv[i + 1], *separator);
+    return ConvertStream(*separator, code);
 }
 
 }  // namespace
@@ -405,8 +469,9 @@ int main(int argc, char** argv)
     try {
         return Run(argc, argv);
     } catch (const std::system_error& e) {
-        const std::string message = std::string("orvane-convert: ") + e.what() + "\n";
-        (void)!::write(STDERR_FILENO, message.data(), message.size());
+        // With SIGPIPE ignored, a closed output pipe gets here as EPIPE; otherwise the
+        // signal has already ended the program, quietly, as it ends cat.
+        Complain(std::string("orvane-convert: ") + e.what() + "\n");
         return kExitIoError;
     }
 }

@@ -1,88 +1,117 @@
-// Reading, writing and the conversion command (its status entry and its throwing ones) on
-// typical field texts, against a naive pipeline (strtold on the text, snprintf "%.17e")
-// that shows what the hand-written paths are worth.
+// Reading, writing and the conversion command (its status entry and its throwing ones)
+// against a naive pipeline (strtold on the text, std::to_chars for 18 digits), on two
+// sets of field texts: valid ones only, and the same with texts that are not numbers and
+// numbers beyond the double range mixed in.
+//
+// Every benchmark runs N times (9 unless --benchmark_repetitions says otherwise), the
+// runs of all benchmarks interleaved in random order so that a slow spell of a shared
+// machine does not land on one of them alone. The summary gives the minimum, median and
+// maximum time of the N runs, and the naive pipeline's time over the command's, taken
+// run by run.
 
 #include <benchmark/benchmark.h>
 
-#include <array>
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/conversion_table.h"
 #include "conversion/convert_text.h"
 #include "conversion/number_text.h"
+#include "conversion/rounding.h"
 
 namespace {
 
 // What people type: integers, decimals, negatives, exponents, a few 20-digit texts.
-const std::array<std::string_view, 40> kTexts = {"1",
-                                                 "12.5",
-                                                 "-3.75",
-                                                 "1000",
-                                                 "0.001",
-                                                 "25.4",
-                                                 "100",
-                                                 "2.54",
-                                                 "-40",
-                                                 "98.6",
-                                                 "37",
-                                                 "0",
-                                                 "3.14159",
-                                                 "1e10",
-                                                 "-2.5E-3",
-                                                 "6.02214076e23",
-                                                 "0.5",
-                                                 "42",
-                                                 " 7 ",
-                                                 "999999",
-                                                 "12345.678",
-                                                 "-0.000123",
-                                                 "1.5e-5",
-                                                 "250",
-                                                 "65",
-                                                 "-17.7777777777778",
-                                                 "0.0393700787401575",
-                                                 "745.7",
-                                                 "4.185",
-                                                 "2.5e12",
-                                                 "1e-300",
-                                                 "16",
-                                                 "5280",
-                                                 "0.3048",
-                                                 "12345678901234567890",
-                                                 "-98765432109876543210",
-                                                 "3.1415926535897932384",
-                                                 "18446744073709551616",
-                                                 "7.5",
-                                                 "2000"};
+const std::vector<std::string> kValid = {"1",
+                                         "12.5",
+                                         "-3.75",
+                                         "1000",
+                                         "0.001",
+                                         "25.4",
+                                         "100",
+                                         "2.54",
+                                         "-40",
+                                         "98.6",
+                                         "37",
+                                         "0",
+                                         "3.14159",
+                                         "1e10",
+                                         "-2.5E-3",
+                                         "6.02214076e23",
+                                         "0.5",
+                                         "42",
+                                         " 7 ",
+                                         "999999",
+                                         "12345.678",
+                                         "-0.000123",
+                                         "1.5e-5",
+                                         "250",
+                                         "65",
+                                         "-17.7777777777778",
+                                         "0.0393700787401575",
+                                         "745.7",
+                                         "4.185",
+                                         "2.5e12",
+                                         "1e-300",
+                                         "16",
+                                         "5280",
+                                         "0.3048",
+                                         "12345678901234567890",
+                                         "-98765432109876543210",
+                                         "3.1415926535897932384",
+                                         "18446744073709551616",
+                                         "7.5",
+                                         "2000"};
 
-constexpr std::size_t kCount = kTexts.size();
+// The valid texts with about a fifth that are not numbers and a twentieth beyond the
+// double range, as the mixed feed of bench/convert-throughput has them, spread through.
+std::vector<std::string> Mixed()
+{
+    const char* const bad[] = {"abc",  "n/a",  "12 kg", "1.2.3", "--5", "e5",
+                               "0x1F", "12,5", "1e5.5", "five",  "-",   "12345.678x"};
+    const char* const beyond[] = {"1e309", "-2.5e400", "1.8e308"};
+    std::vector<std::string> texts = kValid;
+    for (std::size_t i = 0; i < std::size(bad); ++i)
+        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(1 + i * 4), bad[i]);
+    for (std::size_t i = 0; i < std::size(beyond); ++i)
+        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(3 + i * 17), beyond[i]);
+    return texts;
+}
+
+const std::vector<std::string> kMixed = Mixed();
 
 std::vector<double> Values()
 {
     std::vector<double> values;
-    for (std::size_t i = 0; i < kCount; ++i) {
-        values.push_back(static_cast<double>(ParseNumberText(kTexts[i], '.'))
+    for (std::size_t i = 0; i < kValid.size(); ++i) {
+        values.push_back(static_cast<double>(ParseNumberText(kValid[i], '.'))
                          / static_cast<double>(i + 1));
     }
     return values;
 }
 
-void BM_ParseNumberText(benchmark::State& state)
+void BM_ReadNumberText(benchmark::State& state, const std::vector<std::string>& texts)
 {
     std::size_t i = 0;
+    long double value = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ParseNumberText(kTexts[i], '.'));
-        i = i + 1 == kCount ? 0 : i + 1;
+        benchmark::DoNotOptimize(ReadNumberText(texts[i], '.', value));
+        benchmark::DoNotOptimize(value);
+        i = i + 1 == texts.size() ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ParseNumberText);
+BENCHMARK_CAPTURE(BM_ReadNumberText, valid, kValid);
+BENCHMARK_CAPTURE(BM_ReadNumberText, mixed, kMixed);
 
 void BM_FormatNumberTextTo(benchmark::State& state)
 {
@@ -92,128 +121,170 @@ void BM_FormatNumberTextTo(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(FormatNumberTextTo(out, values[i], '.'));
         benchmark::ClobberMemory();
-        i = i + 1 == kCount ? 0 : i + 1;
+        i = i + 1 == values.size() ? 0 : i + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatNumberTextTo);
 
-void BM_FormatNumberText(benchmark::State& state)
-{
-    const std::vector<double> values = Values();
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(FormatNumberText(values[i], '.'));
-        i = i + 1 == kCount ? 0 : i + 1;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_FormatNumberText);
-
-// Codes cycle over the 24 rows.
+// Codes cycle over the 24 rows, so multiplying rows overflow on the largest texts too.
 template <typename Command>
-void RunCommands(benchmark::State& state, Command command)
+void RunCommands(benchmark::State& state, const std::vector<std::string>& texts, Command command)
 {
     std::size_t i = 0;
     unsigned code = 0;
     for (auto _ : state) {
         try {
-            command(i, static_cast<ConversionCode>(code));
+            command(texts[i], static_cast<ConversionCode>(code));
         } catch (const std::exception&) {
         }
-        i = i + 1 == kCount ? 0 : i + 1;
+        i = i + 1 == texts.size() ? 0 : i + 1;
         code = code + 1 == kConversionCount ? 0 : code + 1;
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ConvertTextTo(benchmark::State& state)
-{
-    char out[kMaxNumberTextLength];
-    RunCommands(state, [&](std::size_t i, ConversionCode code) {
-        benchmark::DoNotOptimize(ConvertTextTo(out, kTexts[i], code, '.'));
-        benchmark::ClobberMemory();
-    });
-}
-BENCHMARK(BM_ConvertTextTo);
-
 // The status entry that orvane-convert uses; never throws.
-void BM_TryConvertTextTo(benchmark::State& state)
+void BM_TryConvertTextTo(benchmark::State& state, const std::vector<std::string>& texts)
 {
     char out[kMaxNumberTextLength];
-    RunCommands(state, [&](std::size_t i, ConversionCode code) {
-        benchmark::DoNotOptimize(TryConvertTextTo(out, kTexts[i], code, '.'));
+    RunCommands(state, texts, [&](const std::string& text, ConversionCode code) {
+        benchmark::DoNotOptimize(TryConvertTextTo(out, text, code, '.'));
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK(BM_TryConvertTextTo);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, valid, kValid);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, mixed, kMixed);
 
-void BM_ConvertText(benchmark::State& state)
+// The throwing entries pay for an exception on every failed text.
+void BM_ConvertTextTo(benchmark::State& state, const std::vector<std::string>& texts)
 {
-    RunCommands(state, [&](std::size_t i, ConversionCode code) {
-        benchmark::DoNotOptimize(ConvertText(kTexts[i], code, '.'));
+    char out[kMaxNumberTextLength];
+    RunCommands(state, texts, [&](const std::string& text, ConversionCode code) {
+        benchmark::DoNotOptimize(ConvertTextTo(out, text, code, '.'));
+        benchmark::ClobberMemory();
     });
 }
-BENCHMARK(BM_ConvertText);
+BENCHMARK_CAPTURE(BM_ConvertTextTo, valid, kValid);
+BENCHMARK_CAPTURE(BM_ConvertTextTo, mixed, kMixed);
 
-// The pipeline one would write first: the C library reads the text (terminated copies made
-// beforehand, so it pays for no allocation) and prints 18 digits.
-void BM_NaivePipeline(benchmark::State& state)
+void BM_ConvertText(benchmark::State& state, const std::vector<std::string>& texts)
 {
-    const std::vector<std::string> texts(kTexts.begin(), kTexts.end());
+    RunCommands(state, texts, [&](const std::string& text, ConversionCode code) {
+        benchmark::DoNotOptimize(ConvertText(text, code, '.'));
+    });
+}
+BENCHMARK_CAPTURE(BM_ConvertText, valid, kValid);
+BENCHMARK_CAPTURE(BM_ConvertText, mixed, kMixed);
+
+// The pipeline one would write first, with no exceptions: the C library reads the text
+// (terminated strings, so it pays for no copy) and must use all of it, the same range
+// checks, and std::to_chars writes 18 significant digits. It answers differently from the
+// command for a few texts (" 7 " is not a number to it; it does not round to 15 digits);
+// it is here for its speed.
+void BM_NaivePipeline(benchmark::State& state, const std::vector<std::string>& texts)
+{
     char out[64];
-    RunCommands(state, [&](std::size_t i, ConversionCode code) {
-        const long double read = std::strtold(texts[i].c_str(), nullptr);
-        const double result = ApplyConversion(code, static_cast<double>(read));
-        benchmark::DoNotOptimize(std::snprintf(out, sizeof out, "%.17e", result));
+    RunCommands(state, texts, [&](const std::string& text, ConversionCode code) {
+        char* end = nullptr;
+        const long double read = std::strtold(text.c_str(), &end);
+        double result = 0;
+        if (end == text.c_str() || *end != '\0') {
+            benchmark::DoNotOptimize(out[0] = 'b');
+        } else if (!FitsInDouble(read)
+                   || !TryApplyConversion(code, static_cast<double>(read), result)) {
+            benchmark::DoNotOptimize(out[0] = 'o');
+        } else {
+            benchmark::DoNotOptimize(
+                std::to_chars(out, out + sizeof out, result, std::chars_format::scientific, 17));
+        }
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK(BM_NaivePipeline);
+BENCHMARK_CAPTURE(BM_NaivePipeline, valid, kValid);
+BENCHMARK_CAPTURE(BM_NaivePipeline, mixed, kMixed);
 
-// Prints the usual table, then how many times faster the command is than the naive pipeline.
-class RatioReporter : public benchmark::ConsoleReporter {
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The machine as Google Benchmark describes it (CPUs, caches, load), then, per benchmark,
+// the minimum, median and maximum CPU time of its runs, and how many times as fast as the
+// naive pipeline each command is.
+class SpreadReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.iterations > 0 && run.run_type == Run::RT_Iteration) {
-                nanoseconds_[run.benchmark_name()] =
-                    run.GetAdjustedCPUTime()
-                    * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            }
+            if (run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const std::string name = run.run_name.function_name;
+            order_[{run.family_index, run.per_family_instance_index}] = name;
+            nanoseconds_[name].push_back(run.GetAdjustedCPUTime()
+                                         * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
+                                         / benchmark::GetTimeUnitMultiplier(run.time_unit));
         }
-        ConsoleReporter::ReportRuns(runs);
     }
-    void PrintRatio() const
+
+    void PrintSummary() const
     {
-        const auto naive = nanoseconds_.find("BM_NaivePipeline");
-        if (naive == nanoseconds_.end())
-            return;
-        for (const char* name : {"BM_TryConvertTextTo", "BM_ConvertTextTo", "BM_ConvertText"}) {
-            const auto it = nanoseconds_.find(name);
-            if (it != nanoseconds_.end() && it->second > 0) {
-                std::printf("%s is %.2fx as fast as the naive pipeline (%.1f ns against %.1f ns)\n",
-                            name, naive->second / it->second, it->second, naive->second);
+        std::printf("\nCPU time per text, min / median / max of the runs:\n");
+        for (const auto& [place, name] : order_) {
+            const std::vector<double>& ns = nanoseconds_.at(name);
+            std::printf("  %-30s %7.1f / %7.1f / %7.1f ns  (%zu runs)\n", name.c_str(),
+                        *std::min_element(ns.begin(), ns.end()), Median(ns),
+                        *std::max_element(ns.begin(), ns.end()), ns.size());
+        }
+        std::printf("\nAs fast as the naive pipeline, run by run (min / median / max):\n");
+        for (const char* set : {"valid", "mixed"}) {
+            const auto naive = nanoseconds_.find(std::string("BM_NaivePipeline/") + set);
+            if (naive == nanoseconds_.end())
+                continue;
+            for (const char* command :
+                 {"BM_TryConvertTextTo", "BM_ConvertTextTo", "BM_ConvertText"}) {
+                const std::string name = std::string(command) + "/" + set;
+                const auto it = nanoseconds_.find(name);
+                if (it == nanoseconds_.end())
+                    continue;
+                std::vector<double> ratios;
+                for (std::size_t i = 0; i < std::min(it->second.size(), naive->second.size()); ++i)
+                    ratios.push_back(naive->second[i] / it->second[i]);
+                std::printf(
+                    "  %-30s %5.2fx / %5.2fx / %5.2fx  (%.1f ns against %.1f ns, medians)\n",
+                    name.c_str(), *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
+                    *std::max_element(ratios.begin(), ratios.end()), Median(it->second),
+                    Median(naive->second));
             }
         }
     }
 
 private:
-    std::map<std::string, double> nanoseconds_;
+    std::map<std::pair<std::int64_t, std::int64_t>, std::string> order_;  // as registered
+    std::map<std::string, std::vector<double>> nanoseconds_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Defaults first, so that the same options given on the command line win.
+    std::vector<char*> args{argv[0]};
+    std::string defaults[] = {"--benchmark_repetitions=9",
+                              "--benchmark_enable_random_interleaving=true",
+                              "--benchmark_min_time=0.2"};
+    for (std::string& option : defaults)
+        args.push_back(option.data());
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    RatioReporter reporter;
+    SpreadReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio();
+    reporter.PrintSummary();
     benchmark::Shutdown();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <locale.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -93,8 +94,8 @@ TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage)
         {{"in to MM", "1"}, "unknown conversion code 'in to MM'"},
         {{"in to mm ", "1"}, "unknown conversion code 'in to mm '"},
         {{"12x", "1"}, "unknown conversion code '12x'"},
-        {{"0"}, "expected CODE and TEXT, or neither"},
-        {{"0", "1", "2"}, "expected CODE and TEXT, or neither"},
+        {{"xx"}, "unknown conversion code 'xx'"},
+        {{"0", "1", "2"}, "expected CODE and TEXT, CODE alone, or neither"},
         {{"--separator", ",.", "0", "1"}, "the separator must be one byte"},
         {{"--separator", "", "0", "1"}, "the separator must be one byte"},
         {{"--separator"}, "--separator needs a character"},
@@ -184,6 +185,36 @@ TEST(ConvertStream, EmptyInputGivesNoLines)
     EXPECT_EQ(r.exitCode, 0);
 }
 
+struct OneCodeCase {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+};
+
+// With CODE alone every input line is a TEXT, answered as in the line stream; a tab is
+// part of the text, so "0<TAB>1" is not a number here.
+TEST(ConvertOneCode, EveryLineIsATextUnderTheCode)
+{
+    const OneCodeCase cases[] = {
+        {{"in to mm"},
+         "1\n2\r\nabc\n1e308\n\n 3 \n5\t\n0\t1\n1\r\r\n4",
+         "ok\t25.4\nok\t50.8\nbad-input\noverflow\nok\t0\nok\t76.2\nbad-input\nbad-input\n"
+         "bad-input\nok\t101.6\n"},
+        {{"19"}, "37\r\n-40", "ok\t98.6\nok\t-40\n"},
+        {{"200"}, "2.50\n1e400\n", "ok\t2.5\noverflow\n"},
+        {{"--separator", ",", "0"}, "12,5\n12.5\n", "ok\t317,5\nbad-input\n"},
+        {{"--", "1"}, "23976.59\n", "ok\t943.960236220472\n"},
+        {{"0"}, "", ""},
+    };
+    for (const OneCodeCase& c : cases) {
+        SCOPED_TRACE(Describe(c.args) + " " + c.input);
+        const ProgramResult r = Convert(c.args, c.input);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
 TEST(ConvertStream, SeparatorOptionApplies)
 {
     const ProgramResult r = Convert({"--separator", ","}, "0\t12,5\n0\t12.5\n");
@@ -240,33 +271,53 @@ std::string AnswerTo(int inFd, int outFd, const std::string& line)
     return got;
 }
 
+struct CoProcessCase {
+    std::vector<std::string> args;
+    std::vector<std::pair<std::string, std::string>> exchanges;
+    std::string firstPart;  // a line sent in two parts
+    std::string secondPart;
+    std::string answer;
+};
+
 // A program that writes one line and waits for its answer before writing the next gets
-// each answer at once, through plain pipes.
+// each answer at once, through plain pipes, in both stream forms.
 TEST(ConvertStream, AnswersACoProcessBeforeItsInputEnds)
 {
-    int in[2];
-    int out[2];
-    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-    const pid_t pid =
-        SpawnProgram(kProgram, {"--separator", "."}, in[0], out[1], STDERR_FILENO, "C.UTF-8");
-    ::close(in[0]);
-    ::close(out[1]);
-    const std::pair<std::string, std::string> exchanges[] = {
-        {"0\t1\n", "ok\t25.4\n"},
-        {"1\tabc\n", "bad-input\n"},
-        {"0\t1e400\r\n", "overflow\n"},
-        {"in to mm\t2\n", "ok\t50.8\n"},
+    const CoProcessCase cases[] = {
+        {{"--separator", "."},
+         {{"0\t1\n", "ok\t25.4\n"},
+          {"1\tabc\n", "bad-input\n"},
+          {"0\t1e400\r\n", "overflow\n"},
+          {"in to mm\t2\n", "ok\t50.8\n"}},
+         "19\t3",
+         "7\n",
+         "ok\t98.6\n"},
+        {{"--separator", ".", "Cels to Farenheit"},
+         {{"37\n", "ok\t98.6\n"}, {"abc\n", "bad-input\n"}, {"1e308\r\n", "overflow\n"}},
+         "-4",
+         "0\n",
+         "ok\t-40\n"},
     };
-    for (const auto& [line, answer] : exchanges)
-        EXPECT_EQ(AnswerTo(in[1], out[0], line), answer);
-    // A line in two parts is answered once it is whole.
-    EXPECT_EQ(::write(in[1], "19\t3", 4), 4);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(AnswerTo(in[1], out[0], "7\n"), "ok\t98.6\n");
-    ::close(in[1]);
-    EXPECT_EQ(WaitForExit(pid), 0);
-    ::close(out[0]);
+    for (const CoProcessCase& c : cases) {
+        SCOPED_TRACE(Describe(c.args));
+        int in[2];
+        int out[2];
+        ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const pid_t pid = SpawnProgram(kProgram, c.args, in[0], out[1], STDERR_FILENO, "C.UTF-8");
+        ::close(in[0]);
+        ::close(out[1]);
+        for (const auto& [line, answer] : c.exchanges)
+            EXPECT_EQ(AnswerTo(in[1], out[0], line), answer);
+        // A line in two parts is answered once it is whole.
+        EXPECT_EQ(::write(in[1], c.firstPart.data(), c.firstPart.size()),
+                  static_cast<ssize_t>(c.firstPart.size()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(AnswerTo(in[1], out[0], c.secondPart), c.answer);
+        ::close(in[1]);
+        EXPECT_EQ(WaitForExit(pid), 0);
+        ::close(out[0]);
+    }
 }
 
 // On a terminal each answer appears while the input is still open.
@@ -391,6 +442,105 @@ TEST(ConvertOutput, WriteFailureExits74)
     }
 }
 
+// Where a standard stream goes.
+enum class Sink { Pipe, ClosedPipe, Full };
+
+int OpenSink(Sink sink, int& readEnd)
+{
+    readEnd = -1;
+    if (sink == Sink::Full)
+        return ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    if (sink == Sink::ClosedPipe)
+        ::close(ends[0]);
+    else
+        readEnd = ends[0];
+    return ends[1];
+}
+
+struct Ended {
+    int exitCode;
+    std::string err;  // when standard error is a pipe
+};
+
+// Runs the program on `input` with standard output and standard error sent to the sinks
+// given, and SIGPIPE as given.
+Ended RunInto(const std::vector<std::string>& args, const std::string& input, Sink out, Sink err,
+              PipeSignal pipeSignal)
+{
+    int in[2];
+    EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    EXPECT_EQ(::write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ::close(in[1]);
+    int outRead = -1;
+    int errRead = -1;
+    const int outFd = OpenSink(out, outRead);
+    const int errFd = OpenSink(err, errRead);
+    EXPECT_TRUE(outFd >= 0 && errFd >= 0);
+    const pid_t pid = SpawnProgram(kProgram, args, in[0], outFd, errFd, "C.UTF-8", pipeSignal);
+    ::close(in[0]);
+    ::close(outFd);
+    ::close(errFd);
+    Ended ended{-1, ""};
+    char buffer[4096];
+    if (errRead >= 0) {
+        for (ssize_t n; (n = ::read(errRead, buffer, sizeof buffer)) > 0;)
+            ended.err.append(buffer, static_cast<std::size_t>(n));
+        ::close(errRead);
+    }
+    if (outRead >= 0) {
+        while (::read(outRead, buffer, sizeof buffer) > 0) {
+        }
+        ::close(outRead);
+    }
+    ended.exitCode = WaitForExit(pid);
+    return ended;
+}
+
+// A reader that has gone: with SIGPIPE at its default action the program ends by it
+// (status 141) and says nothing, as cat does; with SIGPIPE ignored the write fails with
+// EPIPE, and the program exits 74 and says why.
+TEST(ConvertOutput, ClosedOutputPipe)
+{
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"0", "1"}, ""}, {{}, "0\t1\n"}, {{"in to mm"}, "1\n"}, {{"--list"}, ""}, {{"--help"}, ""},
+    };
+    for (const auto& [args, input] : cases) {
+        SCOPED_TRACE(Describe(args));
+        const Ended killed =
+            RunInto(args, input, Sink::ClosedPipe, Sink::Pipe, PipeSignal::Default);
+        EXPECT_EQ(killed.exitCode, 128 + SIGPIPE);
+        EXPECT_EQ(killed.err, "");
+        const Ended failed =
+            RunInto(args, input, Sink::ClosedPipe, Sink::Pipe, PipeSignal::Ignored);
+        EXPECT_EQ(failed.exitCode, 74);
+        EXPECT_EQ(failed.err, "orvane-convert: cannot write: Broken pipe\n");
+    }
+}
+
+// A message that cannot be written, to a full device or a closed pipe (where SIGPIPE at
+// its default action would end the program), leaves the exit code the conversion earned.
+TEST(ConvertOutput, FailingStandardErrorKeepsTheExitCode)
+{
+    const std::pair<std::vector<std::string>, int> cases[] = {
+        {{"0", "abc"}, 1}, {{"0", "1e308"}, 2}, {{"--bogus"}, 64},
+        {{"xx", "1"}, 64}, {{"xx"}, 64},        {{"--separator", "1"}, 64},
+    };
+    for (const auto& [args, exitCode] : cases) {
+        SCOPED_TRACE(Describe(args));
+        for (const Sink err : {Sink::Full, Sink::ClosedPipe}) {
+            EXPECT_EQ(RunInto(args, "", Sink::Full, err, PipeSignal::Default).exitCode, exitCode);
+        }
+    }
+    // Output that fails is still 74, though its reason cannot be told.
+    for (const Sink err : {Sink::Full, Sink::ClosedPipe}) {
+        EXPECT_EQ(RunInto({"0", "1"}, "", Sink::Full, err, PipeSignal::Default).exitCode, 74);
+        EXPECT_EQ(RunInto({}, "0\t1\n", Sink::ClosedPipe, err, PipeSignal::Ignored).exitCode, 74);
+    }
+}
+
 // The separator may not be something a number or the line format already uses: a
 // digit, e, E, a sign, a space or a control character would change what a text means.
 TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
@@ -439,6 +589,8 @@ TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
     EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("CODE < lines of TEXT"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("SIGPIPE"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
     const ProgramResult version = Convert({"--version"});
     EXPECT_EQ(version.exitCode, 0);
@@ -499,6 +651,7 @@ TEST(ConvertLocale, SeparatorComesFromTheLocaleUnlessGiven)
         {"de_DE.UTF-8", {"0", "12,5"}, "", 0, "317,5\n"},
         {"de_DE.UTF-8", {"0", "12.5"}, "", 1, ""},
         {"de_DE.UTF-8", {}, "0\t12,5\n0\t12.5\n", 0, "ok\t317,5\nbad-input\n"},
+        {"de_DE.UTF-8", {"0"}, "12,5\n12.5\n", 0, "ok\t317,5\nbad-input\n"},
         {"de_DE.UTF-8", {"--separator", ".", "0", "12.5"}, "", 0, "317.5\n"},
         {"C.UTF-8", {"0", "12,5"}, "", 1, ""},
         {"C.UTF-8", {"0", "12.5"}, "", 0, "317.5\n"},

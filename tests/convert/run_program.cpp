@@ -49,8 +49,20 @@ std::vector<std::string> EnvironmentWithLocale(const std::string& locale)
 }  // namespace
 
 pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args, int inFd,
-                   int outFd, int errFd, const std::string& locale)
+                   int outFd, int errFd, const std::string& locale, PipeSignal pipeSignal)
 {
+    // A child that stops reading early must fail the test, not kill the test program; an
+    // ignored signal stays ignored across exec unless the child is told otherwise.
+    ::signal(SIGPIPE, SIG_IGN);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (pipeSignal == PipeSignal::Default) {
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inFd, STDIN_FILENO);
@@ -65,8 +77,9 @@ pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args
 
     pid_t pid = 0;
     const int spawned =
-        ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+        ::posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         errno = spawned;
         Check(false, "posix_spawn");
@@ -79,15 +92,12 @@ int WaitForExit(pid_t pid)
     int status = 0;
     while (::waitpid(pid, &status, 0) != pid)
         Check(errno == EINTR, "waitpid");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input, const std::string& locale)
 {
-    // A child that stops reading early must fail the test, not kill the test program.
-    ::signal(SIGPIPE, SIG_IGN);
-
     int in[2], out[2], err[2];
     Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0
               && ::pipe2(err, O_CLOEXEC) == 0,
