@@ -45,6 +45,7 @@ fresh_root_enter() {
     tar -C "$FRESH_ROOT" -xf "$cache/root.tar" || e2e_die "cannot unpack $cache/root.tar"
     mount -t proc proc "$FRESH_ROOT/proc" || fresh_root_skip "the $suite root" "cannot mount /proc"
     mount --bind /dev "$FRESH_ROOT/dev"
+    mount --bind /dev/pts "$FRESH_ROOT/dev/pts"   # terminals, for the tests that need one
     mount -t tmpfs tmpfs "$FRESH_ROOT/dev/shm"
     mount --bind "$cache/archives" "$FRESH_ROOT/var/cache/apt/archives"
     cp /etc/resolv.conf "$FRESH_ROOT/etc/resolv.conf"
@@ -54,8 +55,8 @@ fresh_root_enter() {
 
 # fresh_root_leave: unmounts; the root itself is removed when nothing failed.
 fresh_root_leave() {
-    umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev" \
-        "$FRESH_ROOT/proc"
+    umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev/pts" \
+        "$FRESH_ROOT/dev" "$FRESH_ROOT/proc"
     [ "$E2E_FAILURES" -eq 0 ] && rm -rf "$FRESH_ROOT"
 }
 
