@@ -3,6 +3,7 @@
 // closes. What escapes before the loop runs is reported as a failed start-up, exit code 1.
 
 #include <exception>
+#include <memory>
 
 #include "app/display_watch.h"
 #include "app/session_end.h"
@@ -13,9 +14,11 @@
 int main(int argc, char** argv)
 {
     HandleSessionEnd();
+    // Outside the try: a failure after it exists is reported in a box.
+    std::unique_ptr<OrvaneApplication> application;
     try {
         LoadDecimalSeparator();
-        const auto application = OpenDisplay(argc, argv);
+        application = OpenDisplay(argc, argv);
         // Wayland compositors match the window to its menu entry and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
         TfrmOrvane frmOrvane;

@@ -91,13 +91,7 @@ MessageBox::MessageBox(Icon icon, const QString& caption, const QString& text, Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons, 1, 0, 1, 2);
 
-    // Centred on the screen of the window it belongs to; placed now, so Qt does not
-    // centre it over that window instead.
-    layout->activate();
     setScreen(screen);
-    const QRect area = screen->availableGeometry();
-    move(std::max(area.left(), area.center().x() - width() / 2),
-         std::max(area.top(), area.center().y() - height() / 2));
 }
 
 QString MessageBox::Text() const
@@ -123,6 +117,14 @@ void MessageBox::keyPressEvent(QKeyEvent* event)
 void MessageBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // Centred on the screen of the window it belongs to, not over that window, once its
+    // size is settled and before the window system shows it.
+    if (!event->spontaneous()) {
+        const QRect area = screen()->availableGeometry();
+        const QPoint topLeft(std::max(area.left(), area.center().x() - width() / 2),
+                             std::max(area.top(), area.center().y() - height() / 2));
+        setGeometry(QRect(topLeft, size()));
+    }
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }
