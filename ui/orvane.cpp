@@ -39,8 +39,8 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         BitBtn17, BitBtn18, BitBtn19, BitBtn20, BitBtn21, BitBtn22, BitBtn23, BitBtn24};
     for (const ConversionRow& row : ConversionTable()) {
         TBitBtn* button = buttons[row.code];
-        button->setText(QString::fromLatin1(row.caption.data(),
-                                            static_cast<qsizetype>(row.caption.size())));
+        button->setText(
+            QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }

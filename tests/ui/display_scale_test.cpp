@@ -6,9 +6,9 @@
 #include <utility>
 
 #include <QFontInfo>
-#include <QScrollBar>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryFile>
@@ -152,8 +152,11 @@ void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
         const bool arrived = QTest::qWaitFor([form, screen] { return form->screen() == screen; });
         // Long enough for a size Qt changed to be asked back.
         QTest::qWait(100);
-        return Seen{arrived, IsBitmapFace(form->edFrom->font()), IsBitmapFace(form->Label1->font()),
-                    form->Label1->width(), form->size(),
+        return Seen{arrived,
+                    IsBitmapFace(form->edFrom->font()),
+                    IsBitmapFace(form->Label1->font()),
+                    form->Label1->width(),
+                    form->size(),
                     form->ScrollBox->horizontalScrollBar()->isVisible()
                         || form->ScrollBox->verticalScrollBar()->isVisible()};
     };

@@ -418,8 +418,8 @@ void ApplicationTest::exceptionFromAnyHandlerIsReported_data()
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Exception, click") << Trigger::Click << Failure::Exception
-                                      << "Value out of range.";
+    QTest::newRow("Exception, click")
+        << Trigger::Click << Failure::Exception << "Value out of range.";
     QTest::newRow("EOverflow, Space on a button")
         << Trigger::SpaceKey << Failure::Overflow << "Floating point overflow.";
     QTest::newRow("std::runtime_error ending in '!', queued call")

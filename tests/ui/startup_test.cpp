@@ -41,8 +41,7 @@ struct Run {
 };
 
 // `environment`: NAME=value; a bare NAME is removed.
-Run RunProgram(const QString& program, const QStringList& arguments,
-               const QStringList& environment)
+Run RunProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
     for (const QString& entry : environment) {

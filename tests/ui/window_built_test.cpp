@@ -57,9 +57,9 @@ void WindowBuiltTest::controls_data()
     QTest::newRow("edFrom") << "TEdit" << QRect(120, 40, 209, 21) << "" << -1;
 
     for (const DesignedButton& button : kDesignedButtons) {
-        QTest::newRow(button.name) << "TBitBtn"
-                                   << QRect(button.left, button.top, kButtonWidth, kButtonHeight)
-                                   << button.caption << button.tag;
+        QTest::newRow(button.name)
+            << "TBitBtn" << QRect(button.left, button.top, kButtonWidth, kButtonHeight)
+            << button.caption << button.tag;
     }
 }
 
@@ -192,8 +192,8 @@ void WindowBuiltTest::everyCaptionFitsItsButton()
 void WindowBuiltTest::buttonsControlNothingForScreenReaders()
 {
     for (const DesignedButton& designed : kDesignedButtons) {
-        QAccessibleInterface* button =
-            QAccessible::queryAccessibleInterface(window_->Button(QString::fromLatin1(designed.name)));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(
+            window_->Button(QString::fromLatin1(designed.name)));
         QVERIFY(button);
         QVERIFY2(button->relations(QAccessible::Controller).isEmpty(), designed.name);
     }
