@@ -407,21 +407,23 @@ void ApplicationTest::titleLookAndIcon()
 
 enum class Failure { Exception, Overflow, StdException, Int };
 Q_DECLARE_METATYPE(Failure)
-enum class Trigger { Click, SpaceKey, QueuedCall, Timer };
+enum class Trigger { QueuedCall, Timer };
 Q_DECLARE_METATYPE(Trigger)
 
 // A handler without a guard of its own: notify() reports what it throws, and the loop
-// goes on with the next event.
+// goes on with the next event. Entered from the loop's own events: one that escapes a
+// widget's input handling leaves Qt's copy of the event behind (LeakSanitizer finds
+// it), which is why the window's handlers catch what they raise themselves.
 void ApplicationTest::exceptionFromAnyHandlerIsReported_data()
 {
     QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Exception, click")
-        << Trigger::Click << Failure::Exception << "Value out of range.";
-    QTest::newRow("EOverflow, Space on a button")
-        << Trigger::SpaceKey << Failure::Overflow << "Floating point overflow.";
+    QTest::newRow("Exception, timer")
+        << Trigger::Timer << Failure::Exception << "Value out of range.";
+    QTest::newRow("EOverflow, queued call")
+        << Trigger::QueuedCall << Failure::Overflow << "Floating point overflow.";
     QTest::newRow("std::runtime_error ending in '!', queued call")
         << Trigger::QueuedCall << Failure::StdException << "disk full!";
     QTest::newRow("int, timer") << Trigger::Timer << Failure::Int << "Unknown exception.";
@@ -451,18 +453,10 @@ void ApplicationTest::exceptionFromAnyHandlerIsReported()
             throw 7;
         }
     };
-    connect(&button, &QPushButton::clicked, &button, fail);
 
     SeenBox seen;
     SeeAndClose(seen);
     switch (trigger) {
-    case Trigger::Click:
-        QTest::mouseClick(&button, Qt::LeftButton);
-        break;
-    case Trigger::SpaceKey:
-        button.setFocus();
-        QTest::keyClick(&button, Qt::Key_Space);
-        break;
     case Trigger::QueuedCall:
         QMetaObject::invokeMethod(&button, fail, Qt::QueuedConnection);
         break;
@@ -475,10 +469,9 @@ void ApplicationTest::exceptionFromAnyHandlerIsReported()
     QCOMPARE(seen.icon, MessageBox::Icon::Error);
     QCOMPARE(seen.caption, kTitle);
 
-    // The next click is handled as usual, and the button is not left pressed.
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(calls, 2);
-    QVERIFY(!button.isDown());
+    // The next event is handled as usual.
+    QTimer::singleShot(0, &button, fail);
+    QTRY_COMPARE(calls, 2);
 }
 
 void ApplicationTest::failedCloseKeepsWindowOpen()
