@@ -1,41 +1,30 @@
-// Start-up of the calculator: the end of the session handled from the first moment, the
-// decimal separator, the application object, the main window from its description, and
-// the loop until it closes.
+// Start-up of the calculator: the session's end handled from the first line, the decimal
+// separator, the application object on its display, the main window, the loop until it
+// closes. What escapes before the loop runs is reported as a failed start-up, exit code 1.
 
 #include <exception>
+#include <memory>
 
-#include <QGuiApplication>
-
+#include "app/display_watch.h"
+#include "app/session_end.h"
 #include "conversion/decimal_separator.h"
-#include "toolkit/application.h"
-#include "toolkit/session_end.h"
-#include "toolkit/startup_failure.h"
 #include "ui/orvane.h"
-
-namespace {
-
-void HandleSessionEndAtLoad()
-{
-    HandleSessionEnd();
-}
-
-}  // namespace
-
-// The end of the session is handled from the moment the program is loaded: the dynamic
-// loader runs the program's pre-initialisers before any library's initialisers, which
-// take the larger part of the time before main.
-[[gnu::used,
-  gnu::section(".preinit_array")]] void (*const kHandleSessionEndAtLoad)() = HandleSessionEndAtLoad;
+#include "ui/startup_failure.h"
 
 int main(int argc, char** argv)
 {
+    HandleSessionEnd();
+    // Outside the try: a failure after it exists is reported in a box.
+    std::unique_ptr<OrvaneApplication> application;
     try {
         LoadDecimalSeparator();
-        TApplication application(argc, argv);
+        application = OpenDisplay(argc, argv);
+        // Wayland compositors match the window to its menu entry and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
-        application.SetOnSettingChange(LoadDecimalSeparator);
         TfrmOrvane frmOrvane;
-        return application.Run(frmOrvane);
+        frmOrvane.show();
+        const SessionEndWatch sessionEnd(*application);
+        return QApplication::exec();
     } catch (...) {
         return ReportStartupFailure(std::current_exception());
     }

@@ -8,7 +8,7 @@
 const void* CallerCodeAddress() noexcept;
 
 // Every error the program raises derives from Exception; its message is what the
-// error box shows. The toolkit reports whatever escapes through std::exception, so
+// error box shows. The window reports whatever escapes through std::exception, so
 // what() is the message.
 class Exception : public std::exception {
 public:

@@ -1,75 +1,81 @@
 #include "ui/orvane.h"
 
+#include <cmath>
 #include <string>
 
 #include "base/exception.h"
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/number_text.h"
-#include "toolkit/controls.h"
-#include "toolkit/message_boxes.h"
-
-#include "ui_orvane.h"
+#include "ui/application_title.h"
+#include "ui/design_font.h"
+#include "ui/message_boxes.h"
 
 namespace {
 
 const QString kNotANumberText = QStringLiteral("Sorry, but you insert a non-digital value (maybe "
                                                "some string). Correct this please and try again");
 
-}  // namespace
-
-TfrmOrvane::TfrmOrvane(QWidget* parent) : TForm(parent)
+// n * numerator / denominator rounded half away from zero: scaled edges land on the
+// nearer pixel, halves outward.
+int MulDiv(int n, int numerator, int denominator)
 {
-    Ui::TfrmOrvane description;
-    description.setupUi(this);
-    DeclareHandler(QStringLiteral("BitBtn1Click"),
-                   [this](QObject* Sender) { BitBtn1Click(Sender); });
-
-    edFrom = description.edFrom;
-    BitBtn1 = description.BitBtn1;
-    BitBtn2 = description.BitBtn2;
-    BitBtn3 = description.BitBtn3;
-    BitBtn4 = description.BitBtn4;
-    BitBtn5 = description.BitBtn5;
-    BitBtn6 = description.BitBtn6;
-    BitBtn7 = description.BitBtn7;
-    BitBtn8 = description.BitBtn8;
-    BitBtn9 = description.BitBtn9;
-    BitBtn10 = description.BitBtn10;
-    BitBtn11 = description.BitBtn11;
-    BitBtn12 = description.BitBtn12;
-    BitBtn13 = description.BitBtn13;
-    BitBtn14 = description.BitBtn14;
-    BitBtn15 = description.BitBtn15;
-    BitBtn16 = description.BitBtn16;
-    BitBtn17 = description.BitBtn17;
-    BitBtn18 = description.BitBtn18;
-    BitBtn19 = description.BitBtn19;
-    BitBtn20 = description.BitBtn20;
-    BitBtn21 = description.BitBtn21;
-    BitBtn22 = description.BitBtn22;
-    BitBtn23 = description.BitBtn23;
-    BitBtn24 = description.BitBtn24;
-    Label1 = description.Label1;
-
-    Loaded();
+    return static_cast<int>(std::lround(static_cast<double>(n) * numerator / denominator));
 }
 
-void TfrmOrvane::BitBtn1Click(QObject* Sender)
+}  // namespace
+
+TfrmOrvane::TfrmOrvane(QWidget* parent)
+    : QWidget(parent),
+      designedFont_(DesignFont(11)),
+      designedLabelFont_(DesignFont(12, true))
 {
-    const auto* button = static_cast<const TBitBtn*>(Sender);
-    ConvertValue(static_cast<ConversionCode>(button->Tag() & 0xFF));
+    setupUi(this);
+    setWindowIconText(ApplicationTitle());
+
+    const std::array<TBitBtn*, kConversionCount> buttons = {
+        BitBtn1,  BitBtn2,  BitBtn3,  BitBtn4,  BitBtn5,  BitBtn6,  BitBtn7,  BitBtn8,
+        BitBtn9,  BitBtn10, BitBtn11, BitBtn12, BitBtn13, BitBtn14, BitBtn15, BitBtn16,
+        BitBtn17, BitBtn18, BitBtn19, BitBtn20, BitBtn21, BitBtn22, BitBtn23, BitBtn24};
+    for (const ConversionRow& row : ConversionTable()) {
+        TBitBtn* button = buttons[row.code];
+        button->setText(
+            QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
+        button->SetTag(row.code);
+        buttons_.addButton(button);
+    }
+    // A group rather than each button's clicked(): a connection from the button to the
+    // window would show as a "controller for" relation to screen readers.
+    buttons_.setExclusive(false);
+    connect(&buttons_, &QButtonGroup::buttonClicked, this, &TfrmOrvane::BitBtn1Click);
+
+    FitFacesToScreen();
+    // The display scaling of the design metrics: nothing moves while the text "0" is
+    // 13 pixels high, as it is in both faces.
+    if (const int height = TextHeight(font()); height != kDesignTextHeight)
+        ScaleControls(height, kDesignTextHeight);
+
+    designedOuterSize_ = size();
+    move(192, 133);
+}
+
+void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
+{
+    try {
+        ConvertValue(static_cast<ConversionCode>(static_cast<TBitBtn*>(Sender)->Tag() & 0xFF));
+    } catch (...) {
+        ReportCurrentException();
+    }
 }
 
 void TfrmOrvane::ConvertValue(ConversionCode code)
 {
-    if (IsBlankText(edFrom->text().toStdString())) {
+    if (IsBlankText(edFrom->text().toStdString()))
         edFrom->setText(QStringLiteral("0"));
-    }
     const std::string text = edFrom->text().toStdString();
 
     // Only reading can raise EConvertError, so the handler may enclose the whole
-    // command; EOverflow passes on to the central error handler.
+    // command; EOverflow passes on to the caller.
     std::string converted;
     try {
         converted = ConvertText(text, code, DecimalSeparator());
@@ -80,7 +86,79 @@ void TfrmOrvane::ConvertValue(ConversionCode code)
 
     // Setting the same text would move the caret and drop the selection.
     const QString result = QString::fromStdString(converted);
-    if (edFrom->text() != result) {
+    if (edFrom->text() != result)
         edFrom->setText(result);
+}
+
+void TfrmOrvane::ScaleControls(int numerator, int denominator)
+{
+    for (QWidget* control : ClientWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        // Edges scale, not sizes, so controls that meet keep meeting.
+        const QRect r = control->geometry();
+        const int left = MulDiv(r.x(), numerator, denominator);
+        const int top = MulDiv(r.y(), numerator, denominator);
+        control->setGeometry(left, top, MulDiv(r.x() + r.width(), numerator, denominator) - left,
+                             MulDiv(r.y() + r.height(), numerator, denominator) - top);
     }
+    designedLabelFont_.setPixelSize(MulDiv(designedLabelFont_.pixelSize(), numerator, denominator));
+    Label1->setFont(FontForRatio(designedLabelFont_, faceRatio_));
+    Label1->AdjustBounds();
+    edFrom->AdjustHeight();
+    UpdateExtent();
+}
+
+void TfrmOrvane::FitFacesToScreen()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (qFuzzyCompare(ratio, faceRatio_))
+        return;
+    faceRatio_ = ratio;
+    // The field and the buttons take the window's font; the label has its own.
+    setFont(FontForRatio(designedFont_, ratio));
+    Label1->setFont(FontForRatio(designedLabelFont_, ratio));
+    UpdateExtent();
+}
+
+void TfrmOrvane::UpdateExtent()
+{
+    // The scroll area shows its bars exactly when the client is smaller than this.
+    const QRect controls = ClientWidget->childrenRect();
+    ClientWidget->setMinimumSize(controls.x() + controls.width(), controls.y() + controls.height());
+}
+
+void TfrmOrvane::AdjustToFrame()
+{
+    // The window manager reports its frame only after the window is mapped; the client
+    // shrinks once so that the outer size is the designed one.
+    if (frameAdjusted_ || !isVisible() || windowState() != Qt::WindowNoState)
+        return;
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (frame.width() <= 0 && frame.height() <= 0)
+        return;
+    frameAdjusted_ = true;
+    resize(designedOuterSize_ - frame);
+}
+
+bool TfrmOrvane::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        // Qt keeps the window's size in the old screen's pixels, which on a screen of
+        // another ratio is another size in device-independent pixels. Once Qt has
+        // applied that, the window asks for the size it had.
+        const QSize kept = size();
+        FitFacesToScreen();
+        if (isVisible() && windowState() == Qt::WindowNoState)
+            QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
+    }
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        AdjustToFrame();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }

@@ -1,53 +1,55 @@
 #pragma once
 
+#include <QButtonGroup>
+#include <QFont>
+#include <QSize>
+#include <QWidget>
+
 #include "conversion/conversion_table.h"
-#include "toolkit/form.h"
+#include "ui_orvane.h"
 
-class TBitBtn;
-class TEdit;
-class TLabel;
-
-// The main window: an instruction label, the field edFrom and 24 conversion buttons,
-// created from orvane.ui. It holds nothing but its controls; each button's Tag is the
-// conversion code it stands for.
-class TfrmOrvane : public TForm {
+// The main window "Orvane 1.0": the label Label1, the field edFrom and the buttons
+// BitBtn1 to BitBtn24, created from orvane.ui. It holds nothing but its controls; each
+// button's caption and Tag (its conversion code) are the conversion table's row.
+//
+// Beyond what the description gives, the window
+// - opens with its outer top-left corner at (192, 133) and an outer size of 469 x 363,
+//   frame and title bar included, once the window manager reports its frame;
+// - shows scroll bars when its client area is smaller than the area the controls cover;
+// - draws the design face where it can and the scalable face elsewhere (FontForRatio),
+//   again when it moves to a screen of another device pixel ratio, and keeps its size in
+//   device-independent pixels there;
+// - scales its controls when the face it draws does not have the design metrics.
+class TfrmOrvane : public QWidget, public Ui::TfrmOrvane {
     Q_OBJECT
 public:
     explicit TfrmOrvane(QWidget* parent = nullptr);
 
-    TEdit* edFrom = nullptr;
-    TBitBtn* BitBtn1 = nullptr;
-    TBitBtn* BitBtn2 = nullptr;
-    TBitBtn* BitBtn3 = nullptr;
-    TBitBtn* BitBtn4 = nullptr;
-    TBitBtn* BitBtn5 = nullptr;
-    TBitBtn* BitBtn6 = nullptr;
-    TBitBtn* BitBtn7 = nullptr;
-    TBitBtn* BitBtn8 = nullptr;
-    TBitBtn* BitBtn9 = nullptr;
-    TBitBtn* BitBtn10 = nullptr;
-    TBitBtn* BitBtn11 = nullptr;
-    TBitBtn* BitBtn12 = nullptr;
-    TBitBtn* BitBtn13 = nullptr;
-    TBitBtn* BitBtn14 = nullptr;
-    TBitBtn* BitBtn15 = nullptr;
-    TBitBtn* BitBtn16 = nullptr;
-    TBitBtn* BitBtn17 = nullptr;
-    TBitBtn* BitBtn18 = nullptr;
-    TBitBtn* BitBtn19 = nullptr;
-    TBitBtn* BitBtn20 = nullptr;
-    TBitBtn* BitBtn21 = nullptr;
-    TBitBtn* BitBtn22 = nullptr;
-    TBitBtn* BitBtn23 = nullptr;
-    TBitBtn* BitBtn24 = nullptr;
-    TLabel* Label1 = nullptr;
-
     // Converts the number in edFrom by the row of `code` and writes the result back.
     // Text that is not a number is answered with the information box; EOverflow is
-    // left to the central error handler. On either failure the field keeps its text.
+    // left to the caller. On either failure the field keeps its text.
     void ConvertValue(ConversionCode code);
 
-    // The click handler of all 24 buttons, bound by the description's OnClick: the low
-    // byte of the pressed button's Tag is the conversion code.
-    void BitBtn1Click(QObject* Sender);
+    // The click handler of all 24 buttons: the low byte of the pressed button's Tag is
+    // the conversion code. What the conversion raises goes to the error box here.
+    void BitBtn1Click(QAbstractButton* Sender);
+
+    // Scales the controls' edges and the label's font by numerator / denominator: what
+    // construction applies when the text "0" is not kDesignTextHeight pixels high.
+    void ScaleControls(int numerator, int denominator);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void FitFacesToScreen();
+    void UpdateExtent();
+    void AdjustToFrame();
+
+    QButtonGroup buttons_;
+    QFont designedFont_;
+    QFont designedLabelFont_;
+    qreal faceRatio_ = 0;
+    QSize designedOuterSize_;
+    bool frameAdjusted_ = false;
 };

@@ -1,7 +1,7 @@
 // The yardstick for orvane's start-up: a plain Qt window with the same 26 controls
 // (label, line edit, 24 push buttons) at the same places, in the same style and font,
-// and nothing else: no toolkit, no scroll area, no icon. The captions come from the
-// conversion table, as orvane's do.
+// and nothing else: no scroll area, no icon. The buttons come from the tests' table of
+// the designed window.
 
 #include <QApplication>
 #include <QFont>
@@ -11,14 +11,10 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include <array>
-#include <string_view>
-
-#include "conversion/conversion_table.h"
+#include "tests/ui/button_table.h"
 
 namespace {
 
-constexpr std::array<int, 4> kColumns = {38, 142, 238, 334};
 // Client area of a 469 x 363 outer window under openbox's default frame.
 constexpr int kClientWidth = 467;
 constexpr int kClientHeight = 338;
@@ -63,11 +59,9 @@ int main(int argc, char** argv)
     auto* field = new QLineEdit(&window);
     field->setGeometry(120, 40, 209, 21);
 
-    for (int code = 0; code < 24; ++code) {
-        const std::string_view caption = ConversionTable()[static_cast<std::size_t>(code)].caption;
-        auto* button = new QPushButton(
-            QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())), &window);
-        button->setGeometry(kColumns[code % 4], 80 + (code / 4) * 40, 90, 25);
+    for (const DesignedButton& designed : kDesignedButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(designed.caption), &window);
+        button->setGeometry(designed.left, designed.top, kButtonWidth, kButtonHeight);
     }
 
     window.move(192, 133);

@@ -1,16 +1,36 @@
 #!/usr/bin/env bash
 # The window as a person reads it at a desktop scale: Xft.dpi in the root window's
 # resources, as desktops set it for 100 %, 150 % and 200 %. A screenshot read by OCR
-# must give the label word for word and every caption, and 12 "in to mm" gives 304.8.
-# Usage: display_scale.sh <orvane binary> <dpi> [screenshot to keep]
-export XS_DPI=${2:?usage: display_scale.sh <orvane binary> <dpi> [png]}
+# must give the label word for word and every caption, with no scroll bar, and 12
+# "in to mm" gives 304.8.
+# With "without-design-face" the program runs where the design face's folder
+# (fonts-wine) is hidden by an empty one in a mount namespace of its own, as on a machine
+# without that package: it says so in one line on standard error and reads as well in
+# the scalable face.
+# Usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [screenshot to keep]
+export XS_DPI=${2:?usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [png]}
 export XS_SCREEN=2048x1536x24
 source "$(dirname "$0")/harness.sh"
 orvane=$1
+face=design
+if [ "${3:-}" = without-design-face ]; then
+    face=scalable
+    shift
+fi
 keep=${3:-}
+design_face_folder=/usr/share/wine/fonts
 
 e2e_start_x
-e2e_start_app "$orvane"
+if [ "$face" = design ]; then
+    e2e_start_app "$orvane"
+else
+    mkdir "$E2E_TMP/empty"
+    unshare --map-root-user --mount true 2>/dev/null ||
+        { echo "SKIPPED: no mount namespace here to hide $design_face_folder"; exit 0; }
+    # shellcheck disable=SC2016  # expanded by the inner shell
+    e2e_start_app unshare --map-root-user --mount sh -c \
+        'mount --bind "$1" "$2" && exec "$3"' sh "$E2E_TMP/empty" "$design_face_folder" "$orvane"
+fi
 
 e2e_case "the window at $XS_DPI dpi"
 read -r x y w h <<<"$(e2e_outer_geometry "$E2E_WIN")"
@@ -18,6 +38,12 @@ read -r x y w h <<<"$(e2e_outer_geometry "$E2E_WIN")"
 read -r cw ch <<<"$(xwininfo -id "$E2E_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
 e2e_expect_true "the client area scales with the display ($cw x $ch)" \
     [ "$cw" -ge "$(e2e_px 440)" -a "$ch" -ge "$(e2e_px 310)" ]
+if [ "$face" = scalable ]; then
+    e2e_expect_eq "one line on standard error, naming the package" \
+        "1 1" "$(wc -l <"$E2E_APP_LOG") $(grep -c 'fonts-wine' "$E2E_APP_LOG")"
+else
+    e2e_expect_eq "nothing on standard error" "" "$(cat "$E2E_APP_LOG")"
+fi
 e2e_type "12"
 e2e_click_button 0
 xdotool mousemove 2000 1500
@@ -30,6 +56,7 @@ e2e_expect_eq "12 in to mm" "304.8" "$(e2e_read_field)"
 e2e_case "OCR of the screenshot at $XS_DPI dpi"
 client=$E2E_TMP/client.png
 import -window "$E2E_WIN" "$client"
+e2e_expect_no_scroll_bars "$client" "$E2E_SCALE"
 # tesseract's threads only fight over a small machine's cores for such small images.
 export OMP_THREAD_LIMIT=1
 

@@ -258,6 +258,28 @@ e2e_red_fraction() {
         -format '%[fx:mean]' info:
 }
 
+# Whether a band of an image, in its pixels, is one flat colour.
+e2e_flat() {
+    local shot=$1 x=$2 y=$3 w=$4 h=$5
+    [ "$("$IM_CONVERT" "$shot" -crop "${w}x${h}+${x}+${y}" +repage -format %k info:)" = 1 ]
+}
+
+# A screenshot of the client area shows no scroll bar: right of the controls (the label
+# ends at 448 at most) and below them (the last row at 305) it is flat, at the given
+# device pixel ratio.
+e2e_expect_no_scroll_bars() {
+    local shot=$1 ratio=$2 w h
+    read -r w h <<<"$(identify -format '%w %h' "$shot")"
+    e2e_expect_true "no vertical scroll bar" \
+        e2e_flat "$shot" "$(e2e_px_at 452 "$ratio")" 0 $((w - $(e2e_px_at 452 "$ratio"))) "$h"
+    e2e_expect_true "no horizontal scroll bar" \
+        e2e_flat "$shot" 0 "$(e2e_px_at 310 "$ratio")" "$w" $((h - $(e2e_px_at 310 "$ratio")))
+}
+
+e2e_px_at() {
+    awk -v v="$1" -v s="$2" 'BEGIN { printf "%d", v * s + 0.5 }'
+}
+
 # --- checks -----------------------------------------------------------------------
 
 e2e_case() {

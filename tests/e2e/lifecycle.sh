@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How the process ends: closed through the window manager or by the end of the session
-# it exits with 0; when it cannot start (no X server to talk to) it exits with 1 at once, without a crash.
+# it exits with 0; when it cannot start (no X server to talk to, or one that never
+# answers) it exits with 1 and the start-up failure report, without a crash.
 # Usage: lifecycle.sh <orvane binary>
 source "$(dirname "$0")/harness.sh"
 orvane=$1
@@ -42,8 +43,8 @@ kill -TERM "$E2E_APP_PID"
 e2e_wait_app_exit
 e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
 
-# A log-off can come at any instant: from the moment the handler is in place (as the
-# program is loaded, long before its window) through start-up, SIGTERM and SIGHUP end it
+# A log-off can come at any instant: from the moment the handler is in place (the first
+# line of main, long before its window) through start-up, SIGTERM and SIGHUP end it
 # with exit code 0.
 for signal in TERM HUP; do
     for delay in 0 0.01 0.03 0.06 0.1; do
@@ -57,8 +58,22 @@ for signal in TERM HUP; do
     done
 done
 
-# An X server that takes the connection and never answers holds start-up in the display
-# check, before the application object exists: the signal must end it there too.
+# The report of a failed start-up, the last lines on standard error (Qt's own messages
+# before it differ between its versions): the caption, the exception's class, module
+# and address, and a message that names the display.
+# expect_report LOG DISPLAY-NAME
+expect_report() {
+    e2e_expect_true "the report: Application Error, class, module, address, the display" \
+        python3 - "$1" "$2" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+pattern = (r"(^|\n)Application Error\nException Exception in module orvane at 0x[0-9a-f]+\.\n"
+           r"Cannot open the display: [^\n]*" + re.escape(sys.argv[2]) + r"[^\n]*\.\n$")
+sys.exit(0 if re.search(pattern, text) else 1)
+PY
+}
+
+# An X server that takes the connection and never answers holds Qt inside its connect.
 silent_display=$((61000 + RANDOM % 4000))
 silent_socket=/tmp/.X11-unix/X$silent_display
 mkdir -p /tmp/.X11-unix
@@ -72,9 +87,21 @@ while True:
     held.append(server.accept()[0])
 ' "$silent_socket" &
 E2E_PIDS+=("$!")
+for _ in $(seq 1 100); do [ -S "$silent_socket" ] && break; sleep 0.05; done
+
+e2e_case "an X server that never answers"
+start=$(date +%s%N)
+DISPLAY=:$silent_display timeout 20 "$orvane" >"$E2E_TMP/silent.log" 2>&1
+code=$?
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+e2e_expect_eq "exit code" "1" "$code"
+e2e_expect_true "reported within 10 s (${elapsed_ms} ms)" test "$elapsed_ms" -lt 10000
+expect_report "$E2E_TMP/silent.log" "\":$silent_display\""
+e2e_expect_true "it says the display does not answer" \
+    grep -q '^Cannot open the display: .* does not answer\.$' "$E2E_TMP/silent.log"
+
 for signal in TERM HUP; do
     e2e_case "SIG$signal while start-up waits for an X server that does not answer"
-    for _ in $(seq 1 100); do [ -S "$silent_socket" ] && break; sleep 0.05; done
     DISPLAY=:$silent_display e2e_launch "$orvane"
     e2e_expect_true "the handler is in place" wait_for_session_end_handler
     sleep 0.2
@@ -85,8 +112,9 @@ for signal in TERM HUP; do
 done
 rm -f "$silent_socket"
 
-# how the display is missing | environment for the program
-while IFS='|' read -r how environment; do
+absent_display=$((60000 + RANDOM % 1000))
+# how the display is missing | what the report names | environment for the program
+while IFS='|' read -r how named environment; do
     e2e_case "no display: $how"
     start=$(date +%s%N)
     # shellcheck disable=SC2086  # the environment settings are separate words
@@ -95,10 +123,10 @@ while IFS='|' read -r how environment; do
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     e2e_expect_eq "exit code" "1" "$code"
     e2e_expect_true "it ends at once (${elapsed_ms} ms)" test "$elapsed_ms" -lt 5000
-    e2e_expect_true "it says why on standard error" test -s "$E2E_TMP/fail.log"
+    expect_report "$E2E_TMP/fail.log" "$named"
 done <<ROWS
-an X server that is not there|DISPLAY=:$((60000 + RANDOM % 5000))
-DISPLAY not set|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+an X server that is not there|":$absent_display"|DISPLAY=:$absent_display
+DISPLAY not set|neither DISPLAY nor WAYLAND_DISPLAY is set|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
 ROWS
 
 e2e_finish

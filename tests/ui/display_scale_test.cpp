@@ -8,11 +8,12 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryFile>
 
-#include "toolkit/design_font.h"
+#include "ui/design_font.h"
 #include "window_fixture.h"
 
 namespace {
@@ -78,16 +79,15 @@ void DisplayScaleTest::screenHasTheRequestedRatio()
 void DisplayScaleTest::layoutIsTheDesignedOne()
 {
     TfrmOrvane* form = window_->Form();
-    const QRect label = form->Label1->geometry();
-    QCOMPARE(label.topLeft(), QPoint(22, 13));
-    QCOMPARE(label.height(), 13);
+    // The bold scalable face is 4 pixels narrower than the overstruck design face.
+    const int labelWidth = qFuzzyCompare(ratio_, 1.0) ? 426 : 422;
+    QCOMPARE(form->Label1->geometry(), QRect(22, 13, labelWidth, 13));
     QCOMPARE(window_->Field()->geometry(), QRect(120, 40, 209, 21));
-    const int columns[4] = {38, 142, 238, 334};
-    for (int code = 0; code < 24; ++code) {
-        const TBitBtn* button = window_->Button(QStringLiteral("BitBtn%1").arg(code + 1));
-        QCOMPARE(button->geometry(), QRect(columns[code % 4], 80 + (code / 4) * 40, 90, 25));
+    for (const DesignedButton& designed : kDesignedButtons) {
+        QCOMPARE(window_->Button(QString::fromLatin1(designed.name))->geometry(),
+                 QRect(designed.left, designed.top, kButtonWidth, kButtonHeight));
     }
-    QCOMPARE(form->ControlsExtent(), QSize(std::max(424, label.right() + 1), 305));
+    QCOMPARE(form->ClientWidget->minimumSize(), QSize(22 + labelWidth, 305));
 }
 
 void DisplayScaleTest::facesFollowTheRatio()
@@ -99,7 +99,7 @@ void DisplayScaleTest::facesFollowTheRatio()
         const QFontInfo info(widget->font());
         QCOMPARE(info.family() == QString::fromLatin1(kDesignFontFamily), designFace);
         QCOMPARE(IsBitmapFace(widget->font()), designFace);
-        QCOMPARE(TextHeight(widget->font()), kDesignTextHeight);
+        QCOMPARE(TextHeight(widget->font()), 13);
     }
     QVERIFY(form->Label1->font().bold());
     QCOMPARE(form->Label1->OverstrikesBold(), designFace);
@@ -110,7 +110,6 @@ void DisplayScaleTest::textsFitOnOneLine()
     TLabel* label = window_->Form()->Label1;
     QVERIFY(!label->wordWrap());
     QVERIFY2(label->width() <= 426, qPrintable(QString::number(label->width())));
-    QCOMPARE(label->width(), label->TextWidth());
 
     for (int i = 1; i <= 24; ++i) {
         const QString overflow =
@@ -130,6 +129,8 @@ void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
              qPrintable(QStringLiteral("ink %1 of %2 pixel rows").arg(ink).arg(image.height())));
 }
 
+// Moved to a screen of twice the ratio and back, the window keeps its size in
+// device-independent pixels, shows no scroll bars, and draws the face that ratio needs.
 void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -137,12 +138,27 @@ void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
         QSKIP("needs the two screens of 96 and 192 dpi that main() sets up");
     }
     TfrmOrvane* form = window_->Form();
-    const auto faceOn = [form](QScreen* screen) {
-        form->setScreen(screen);
+    const QSize designed = form->size();
+    struct Seen {
+        bool arrived;
+        bool bitmapField;
+        bool bitmapLabel;
+        int labelWidth;
+        QSize size;
+        bool scrollBars;
+    };
+    const auto moveTo = [form](QScreen* screen) {
         form->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
-        QTest::qWait(50);
-        return std::make_pair(IsBitmapFace(form->edFrom->font()),
-                              IsBitmapFace(form->Label1->font()));
+        const bool arrived = QTest::qWaitFor([form, screen] { return form->screen() == screen; });
+        // Long enough for a size Qt changed to be asked back.
+        QTest::qWait(100);
+        return Seen{arrived,
+                    IsBitmapFace(form->edFrom->font()),
+                    IsBitmapFace(form->Label1->font()),
+                    form->Label1->width(),
+                    form->size(),
+                    form->ScrollBox->horizontalScrollBar()->isVisible()
+                        || form->ScrollBox->verticalScrollBar()->isVisible()};
     };
     QScreen* plain = nullptr;
     QScreen* dense = nullptr;
@@ -150,12 +166,24 @@ void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
         (qFuzzyCompare(screen->devicePixelRatio(), 2.0) ? dense : plain) = screen;
     }
     QVERIFY(plain && dense);
-    QCOMPARE(faceOn(dense), std::make_pair(false, false));
+
+    const Seen there = moveTo(dense);
+    QVERIFY(there.arrived);
     QCOMPARE(form->devicePixelRatioF(), 2.0);
-    QCOMPARE(form->Label1->width(), form->Label1->TextWidth());
-    QVERIFY(form->Label1->width() <= 426);
-    QCOMPARE(faceOn(plain), std::make_pair(true, true));
-    QCOMPARE(form->Label1->width(), form->Label1->TextWidth());
+    QVERIFY(!there.bitmapField);
+    QVERIFY(!there.bitmapLabel);
+    QCOMPARE(there.labelWidth, 422);
+    QCOMPARE(there.size, designed);
+    QVERIFY(!there.scrollBars);
+
+    const Seen back = moveTo(plain);
+    QVERIFY(back.arrived);
+    QCOMPARE(form->devicePixelRatioF(), 1.0);
+    QVERIFY(back.bitmapField);
+    QVERIFY(back.bitmapLabel);
+    QCOMPARE(back.labelWidth, 426);
+    QCOMPARE(back.size, designed);
+    QVERIFY(!back.scrollBars);
 }
 
 int main(int argc, char** argv)
@@ -173,7 +201,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
     LoadDecimalSeparator();
-    TApplication application(argc, argv);
+    OrvaneApplication application(argc, argv);
     DisplayScaleTest test;
     return QTest::qExec(&test, argc, argv);
 }

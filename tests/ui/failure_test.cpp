@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "toolkit/application_title.h"
+#include "ui/application_title.h"
 #include "window_fixture.h"
 
 namespace {
@@ -41,6 +41,7 @@ void SwitchLocale(const char* name)
 }  // namespace
 
 Q_DECLARE_METATYPE(Route)
+Q_DECLARE_METATYPE(MessageBox::Icon)
 
 class FailureTest : public QObject {
     Q_OBJECT
@@ -79,14 +80,14 @@ void FailureTest::failedPress_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<Route>("route");
     QTest::addColumn<QString>("boxText");
-    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<MessageBox::Icon>("icon");
     // What the next press does, straight after the box.
     QTest::addColumn<QString>("nextStart");
     QTest::addColumn<QString>("nextButton");
     QTest::addColumn<QString>("nextText");
 
-    const auto info = QMessageBox::NoIcon;
-    const auto error = QMessageBox::Critical;
+    const auto info = MessageBox::Icon::None;
+    const auto error = MessageBox::Icon::Error;
     QTest::newRow("letters, clicked") << "abc"
                                       << "BitBtn1" << Route::Click << kNotANumber << info << "1"
                                       << "BitBtn1"
@@ -122,7 +123,7 @@ void FailureTest::failedPress()
     QFETCH(QString, button);
     QFETCH(Route, route);
     QFETCH(QString, boxText);
-    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(MessageBox::Icon, icon);
     QFETCH(QString, nextStart);
     QFETCH(QString, nextButton);
     QFETCH(QString, nextText);

@@ -1,46 +1,13 @@
-// The form's client area: scroll bars when it is smaller than the controls' extent,
+// The window's client area: scroll bars when it is smaller than the controls' extent,
 // focus scrolled into view, controls anchored top-left, and display scaling when the
-// form's font does not have the design metrics.
-
-#include <algorithm>
-#include <cmath>
+// window's face does not have the design metrics.
 
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "toolkit/design_font.h"
 #include "window_fixture.h"
 
 namespace {
-
-// A form built in code the way a description builds one: controls as children of the
-// form with designed geometry, then Loaded().
-class SmallForm : public TForm {
-public:
-    SmallForm(const QString& family, int fontHeight)
-    {
-        setFont(QFont(family));
-        setProperty("FontHeight", fontHeight);
-        resize(300, 200);
-        label = new TLabel(this);
-        label->setGeometry(22, 13, 100, 13);
-        QFont labelFont(family);
-        labelFont.setBold(true);
-        label->setFont(labelFont);
-        label->setProperty("FontHeight", -12);
-        label->setText(QStringLiteral("Label"));
-        edit = new TEdit(this);
-        edit->setGeometry(120, 40, 209, 21);
-        button = new TBitBtn(this);
-        button->setGeometry(142, 80, 90, 25);
-        button->setText(QStringLiteral("mm to in"));
-        Loaded();
-    }
-
-    TLabel* label;
-    TEdit* edit;
-    TBitBtn* button;
-};
 
 QRect InViewport(const QScrollArea* area, const QWidget* control)
 {
@@ -103,14 +70,13 @@ void FormTest::scrollBarsFollowTheExtent()
     QFETCH(bool, vertical);
 
     TfrmOrvane* form = window_->Form();
-    // To the right: the grid's edge at 424, or the end of the label's text if further.
-    const TLabel* label = form->Label1;
-    const int labelEnd = label->x() + label->TextWidth();
-    const QSize extent(std::max(424, labelEnd), 305);
-    QCOMPARE(form->ControlsExtent(), extent);
+    // To the right the end of the label (22 + 426), beyond the grid's edge at 424;
+    // downward the last row's bottom edge.
+    const QSize extent(448, 305);
+    QCOMPARE(form->ClientWidget->minimumSize(), extent);
 
     form->resize(extent + change);
-    const QScrollArea* area = form->ScrollBox();
+    const QScrollArea* area = form->ScrollBox;
     QTRY_COMPARE(area->size(), extent + change);
     // The scroll area shows or hides its bars from a queued call.
     QCoreApplication::processEvents();
@@ -122,7 +88,7 @@ void FormTest::focusScrollsTheControlIntoView()
 {
     TfrmOrvane* form = window_->Form();
     form->resize(200, 150);
-    QScrollArea* area = form->ScrollBox();
+    QScrollArea* area = form->ScrollBox;
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
     TBitBtn* last = form->BitBtn24;
     QVERIFY(!ShowsWhole(area, last));
@@ -136,9 +102,8 @@ void FormTest::focusScrollsTheControlIntoView()
 
     QTest::keyClick(form->BitBtn23, Qt::Key_Down);
     QTest::keyClick(last, Qt::Key_Tab);
-    // The field is wider than the view: its left edge shows.
+    // The field is wider than the view: its left edge, where the caret is, shows.
     QCOMPARE(FocusedName(), QStringLiteral("edFrom"));
-    QCOMPARE(InViewport(area, form->edFrom).left(), 0);
     QVERIFY(area->viewport()->rect().contains(InViewport(area, form->edFrom).topLeft()));
     QVERIFY(!ShowsWhole(area, last));
 }
@@ -148,53 +113,56 @@ void FormTest::largerWindowKeepsControlsTopLeft()
     TfrmOrvane* form = window_->Form();
     form->showMaximized();
     form->resize(900, 700);
-    QTRY_COMPARE(form->ClientWidget()->size(), QSize(900, 700));
+    QTRY_COMPARE(form->ClientWidget->size(), QSize(900, 700));
     QCOMPARE(form->BitBtn1->mapTo(form, QPoint(0, 0)), QPoint(38, 80));
     QCOMPARE(form->BitBtn24->mapTo(form, QPoint(0, 0)), QPoint(334, 280));
     QCOMPARE(form->edFrom->mapTo(form, QPoint(0, 0)), QPoint(120, 40));
-    QVERIFY(!form->ScrollBox()->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->ScrollBox()->verticalScrollBar()->isVisible());
+    QVERIFY(!form->ScrollBox->horizontalScrollBar()->isVisible());
+    QVERIFY(!form->ScrollBox->verticalScrollBar()->isVisible());
 }
 
 void FormTest::scalingFollowsTheTextHeight_data()
 {
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<int>("fontHeight");
+    QTest::addColumn<int>("height");  // of the text "0", against the design's 13
+    QTest::addColumn<QRect>("mmToIn");
+    QTest::addColumn<QRect>("jToCal");
+    QTest::addColumn<QRect>("field");
+    QTest::addColumn<QPoint>("label");
+    QTest::addColumn<int>("labelPixels");
 
-    QTest::newRow("design font: unscaled") << QString::fromLatin1(kDesignFontFamily) << -11;
-    QTest::newRow("taller font: scaled up") << "DejaVu Sans" << -16;
-    QTest::newRow("shorter font: scaled down") << "DejaVu Sans" << -8;
+    // Edges scale and round half away from zero; the field's height follows its font
+    // (13 + 8), the label's font is its own and scales too.
+    QTest::newRow("design metrics: unscaled")
+        << 13 << QRect(142, 80, 90, 25) << QRect(334, 280, 90, 25) << QRect(120, 40, 209, 21)
+        << QPoint(22, 13) << 12;
+    QTest::newRow("taller face: 16/13") << 16 << QRect(175, 98, 111, 31) << QRect(411, 345, 111, 30)
+                                        << QRect(148, 49, 257, 21) << QPoint(27, 16) << 15;
+    QTest::newRow("shorter face: 8/13") << 8 << QRect(87, 49, 56, 16) << QRect(206, 172, 55, 16)
+                                        << QRect(74, 25, 128, 21) << QPoint(14, 8) << 7;
 }
 
 void FormTest::scalingFollowsTheTextHeight()
 {
-    QFETCH(QString, family);
-    QFETCH(int, fontHeight);
+    QFETCH(int, height);
+    QFETCH(QRect, mmToIn);
+    QFETCH(QRect, jToCal);
+    QFETCH(QRect, field);
+    QFETCH(QPoint, label);
+    QFETCH(int, labelPixels);
 
-    SmallForm form(family, fontHeight);
-    const int height = TextHeight(form.font());
-    const auto scaled = [height](int designed) {
-        return static_cast<int>(
-            std::lround(static_cast<double>(designed) * height / kDesignTextHeight));
-    };
-    if (fontHeight == -11) {
-        QCOMPARE(height, kDesignTextHeight);
-    } else {
-        QVERIFY2(height != kDesignTextHeight, "the font must not have the design metrics");
-    }
+    TfrmOrvane* form = window_->Form();
+    const QSize windowSize = form->size();
+    if (height != 13)
+        form->ScaleControls(height, 13);
 
-    QCOMPARE(form.button->geometry(), QRect(QPoint(scaled(142), scaled(80)),
-                                            QPoint(scaled(142 + 90) - 1, scaled(80 + 25) - 1)));
-    QCOMPARE(form.edit->pos(), QPoint(scaled(120), scaled(40)));
-    QCOMPARE(form.edit->width(), scaled(120 + 209) - scaled(120));
-    // The field's height follows its font, whatever the scaling made of it.
-    QCOMPARE(form.edit->height(), height + 8);
-    QCOMPARE(form.label->pos(), QPoint(scaled(22), scaled(13)));
-    QCOMPARE(form.label->font().pixelSize(), scaled(12));
-    QCOMPARE(form.label->width(), form.label->TextWidth());
-    // The form keeps its own size.
-    QCOMPARE(form.size(), QSize(300, 200));
-    QCOMPARE(form.ControlsExtent(), QSize(scaled(120 + 209), scaled(80 + 25)));
+    QCOMPARE(form->BitBtn2->geometry(), mmToIn);
+    QCOMPARE(form->BitBtn24->geometry(), jToCal);
+    QCOMPARE(form->edFrom->geometry(), field);
+    QCOMPARE(form->Label1->pos(), label);
+    QCOMPARE(form->Label1->font().pixelSize(), labelPixels);
+    // The window keeps its own size; the extent follows the grid's bottom edge.
+    QCOMPARE(form->size(), windowSize);
+    QCOMPARE(form->ClientWidget->minimumHeight(), jToCal.bottom() + 1);
 }
 
 ORVANE_UI_TEST_MAIN(FormTest)

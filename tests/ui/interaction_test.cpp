@@ -1,7 +1,6 @@
 // Keys and clicks on the main window: each row a sequence of steps and the field's
 // text, the focused control and the field's selection that must follow.
 
-#include "conversion/convert_text.h"
 #include "window_fixture.h"
 
 namespace {
@@ -261,15 +260,37 @@ void InteractionTest::steps()
 
 void InteractionTest::everyButtonConvertsByItsOwnCode()
 {
-    // Tag, not caption or position, selects the conversion; the core says what each
-    // code gives.
-    for (int code = 0; code < 24; ++code) {
+    // 3 converted by each row of the table, in Tag order: the Tag, not the caption or
+    // the place, selects the conversion.
+    const char* const results[24] = {"76.2",
+                                     "0.118110236220472",
+                                     "2.7432",
+                                     "3.28083989501312",
+                                     "4.82802",
+                                     "1.86411820994942",
+                                     "1.21457489878543",
+                                     "7.41",
+                                     "85.048569",
+                                     "0.105821886315336",
+                                     "1.36077711",
+                                     "6.61386786554633",
+                                     "19.05087",
+                                     "0.472419369824055",
+                                     "13.63827",
+                                     "0.659907744897263",
+                                     "11.363634",
+                                     "0.792000164736034",
+                                     "-16.1111111111111",
+                                     "37.4",
+                                     "2237.1",
+                                     "0.00402306557596889",
+                                     "12.555",
+                                     "0.716845878136201"};
+    for (const DesignedButton& designed : kDesignedButtons) {
         window_->Field()->setText(QStringLiteral("3"));
-        TBitBtn* button = window_->Button(QStringLiteral("BitBtn%1").arg(code + 1));
-        QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        const QString expected =
-            QString::fromStdString(ConvertText("3", static_cast<ConversionCode>(code), '.'));
-        QCOMPARE(window_->Field()->text(), expected);
+        QTest::mouseClick(window_->Button(QString::fromLatin1(designed.name)), Qt::LeftButton,
+                          Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(window_->Field()->text(), QString::fromLatin1(results[designed.tag]));
     }
 }
 
@@ -277,7 +298,7 @@ void InteractionTest::onlyTheLowByteOfTagCounts()
 {
     TBitBtn* button = window_->Button(QStringLiteral("BitBtn1"));
     for (const int tag : {0x101, -255}) {
-        button->setProperty("Tag", tag);
+        button->SetTag(tag);
         window_->Field()->setText(QStringLiteral("25.4"));
         QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QCOMPARE(window_->Field()->text(), QStringLiteral("1"));  // code 1, "mm to in"

@@ -1,15 +1,14 @@
 // The main window as its description builds it: every control's class, name,
 // geometry, caption, Tag and tab order, the window's own properties and fonts.
 
+#include <QAccessible>
 #include <QFontInfo>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "conversion/conversion_table.h"
-#include "toolkit/controls.h"
-#include "toolkit/design_font.h"
+#include "ui/design_font.h"
 #include "window_fixture.h"
 
 class WindowBuiltTest : public QObject {
@@ -26,7 +25,7 @@ private Q_SLOTS:
     void fontsMatchTheDesignMetrics();
     void labelShowsItsTextOnOneLine();
     void everyCaptionFitsItsButton();
-    void everyCaptionIsTheTablesForItsTag();
+    void buttonsControlNothingForScreenReaders();
     void fieldHasNoLengthLimitOfItsOwn();
 
 private:
@@ -57,18 +56,10 @@ void WindowBuiltTest::controls_data()
         << "Input value you need to convert and press button with converting direction" << -1;
     QTest::newRow("edFrom") << "TEdit" << QRect(120, 40, 209, 21) << "" << -1;
 
-    const char* const captions[24] = {
-        "in to mm",    "mm to in",    "yd to m",     "m to yd",           "mile to km",
-        "km to mile",  "acre to ha",  "ha to acre",  "oz to g",           "g to oz",
-        "lb to kg",    "kg to lb",    "stone to kg", "kg to stone",       "UK gal to l",
-        "l to UK gal", "US gal to l", "l to US gal", "Farenheit to Cels", "Cels to Farenheit",
-        "Hp to W",     "W to HP",     "cal to J",    "J to cal"};
-    const int lefts[4] = {38, 142, 238, 334};
-    for (int code = 0; code < 24; ++code) {
-        const QByteArray name = "BitBtn" + QByteArray::number(code + 1);
-        QTest::newRow(name.constData())
-            << "TBitBtn" << QRect(lefts[code % 4], 80 + 40 * (code / 4), 90, 25) << captions[code]
-            << code;
+    for (const DesignedButton& button : kDesignedButtons) {
+        QTest::newRow(button.name)
+            << "TBitBtn" << QRect(button.left, button.top, kButtonWidth, kButtonHeight)
+            << button.caption << button.tag;
     }
 }
 
@@ -85,12 +76,13 @@ void WindowBuiltTest::controls()
     QCOMPARE(control->metaObject()->className(), className);
 
     // Positions are client coordinates: relative to the scrolled area's origin.
-    QCOMPARE(control->parentWidget(), window_->Form()->ClientWidget());
+    QCOMPARE(control->parentWidget(), window_->Form()->ClientWidget);
     QCOMPARE(control->geometry(), geometry);
 
     if (auto* button = qobject_cast<TBitBtn*>(control)) {
         QCOMPARE(button->text(), caption);
-        QCOMPARE(button->accessibleName(), caption);
+        // What a screen reader announces.
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), caption);
         QCOMPARE(button->Tag(), tag);
         QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
         QVERIFY(!button->isDefault());
@@ -147,8 +139,8 @@ void WindowBuiltTest::windowAtStart()
     QCOMPARE(window_->Field()->text(), QString());
 
     // The designed window holds every control: no scroll bars.
-    QVERIFY(!form->ScrollBox()->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->ScrollBox()->verticalScrollBar()->isVisible());
+    QVERIFY(!form->ScrollBox->horizontalScrollBar()->isVisible());
+    QVERIFY(!form->ScrollBox->verticalScrollBar()->isVisible());
 }
 
 void WindowBuiltTest::fontsMatchTheDesignMetrics()
@@ -156,7 +148,7 @@ void WindowBuiltTest::fontsMatchTheDesignMetrics()
     TfrmOrvane* form = window_->Form();
     QCOMPARE(QFontInfo(form->font()).family(), QString::fromLatin1(kDesignFontFamily));
     QCOMPARE(form->font().pixelSize(), 11);
-    QCOMPARE(TextHeight(form->font()), kDesignTextHeight);
+    QCOMPARE(TextHeight(form->font()), 13);
     QCOMPARE(window_->Field()->font(), form->font());
     QCOMPARE(window_->Button(QStringLiteral("BitBtn19"))->font(), form->font());
 
@@ -168,40 +160,22 @@ void WindowBuiltTest::fontsMatchTheDesignMetrics()
 
 void WindowBuiltTest::labelShowsItsTextOnOneLine()
 {
-    // The design face has no bold style: the label overstrikes, one pixel a character.
+    // The design face has no bold style: the label overstrikes, one pixel a character,
+    // and so takes its designed 426 pixels.
     TLabel* label = window_->Form()->Label1;
     QVERIFY(label->OverstrikesBold());
-    const QFontMetrics metrics(label->font());
-    QCOMPARE(label->width(), metrics.horizontalAdvance(label->text()) + label->text().size() + 1);
-    QCOMPARE(label->height(), metrics.height());
+    QCOMPARE(label->size(), QSize(426, 13));
     QVERIFY(!label->wordWrap());
 
-    // A face with a bold style of its own is left to Qt.
+    // A face with a bold style of its own is left to Qt: the same text, no extra pixels.
     QFont dejaVu(QStringLiteral("DejaVu Sans"));
     dejaVu.setPixelSize(12);
     dejaVu.setBold(true);
     TLabel other;
-    other.setFont(dejaVu);
     other.setText(label->text());
-    other.AdjustBounds();
+    other.setFont(dejaVu);
     QVERIFY(!other.OverstrikesBold());
     QCOMPARE(other.width(), QFontMetrics(dejaVu).horizontalAdvance(label->text()));
-}
-
-// The form and the conversion table both hold the captions: they must agree, so a button
-// always names the conversion its Tag selects.
-void WindowBuiltTest::everyCaptionIsTheTablesForItsTag()
-{
-    const QList<TBitBtn*> buttons = window_->Form()->findChildren<TBitBtn*>();
-    QCOMPARE(buttons.size(), static_cast<qsizetype>(kConversionCount));
-    for (const TBitBtn* button : buttons) {
-        const auto code = static_cast<ConversionCode>(button->Tag() & 0xFF);
-        QVERIFY2(code < kConversionCount, qPrintable(button->objectName()));
-        const std::string_view caption = ConversionTable()[code].caption;
-        const QString expected = QString::fromUtf8(caption.data(), caption.size());
-        QCOMPARE(button->text(), expected);
-        QCOMPARE(button->accessibleName(), expected);
-    }
 }
 
 void WindowBuiltTest::everyCaptionFitsItsButton()
@@ -210,6 +184,18 @@ void WindowBuiltTest::everyCaptionFitsItsButton()
         const QString overflow =
             CaptionOverflow(window_->Button(QStringLiteral("BitBtn%1").arg(i)));
         QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
+    }
+}
+
+// The buttons reach the window through a button group: a screen reader finds no
+// "controller for" relation from a button to the window.
+void WindowBuiltTest::buttonsControlNothingForScreenReaders()
+{
+    for (const DesignedButton& designed : kDesignedButtons) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(
+            window_->Button(QString::fromLatin1(designed.name)));
+        QVERIFY(button);
+        QVERIFY2(button->relations(QAccessible::Controller).isEmpty(), designed.name);
     }
 }
 

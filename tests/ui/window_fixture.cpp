@@ -1,52 +1,9 @@
 #include "window_fixture.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTest>
-
-ModalBoxCloser::ModalBoxCloser()
-{
-    connect(&timer_, &QTimer::timeout, this, &ModalBoxCloser::Poll);
-    timer_.start(20);
-}
-
-QList<SeenBox> ModalBoxCloser::Take()
-{
-    QList<SeenBox> seen;
-    seen.swap(seen_);
-    return seen;
-}
-
-void ModalBoxCloser::Poll()
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-        return;
-    }
-    SeenBox box;
-    box.caption = modal->windowTitle();
-    if (auto* messageBox = qobject_cast<QMessageBox*>(modal)) {
-        box.text = messageBox->text();
-        box.icon = messageBox->icon();
-        seen_.append(box);
-        // Close it the way a user would; a box without OK still closes below.
-        if (QAbstractButton* ok = messageBox->button(QMessageBox::Ok)) {
-            ok->click();
-            return;
-        }
-    } else {
-        seen_.append(box);
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-        dialog->done(0);
-    } else {
-        modal->close();
-    }
-}
 
 OpenWindow::OpenWindow() = default;
 

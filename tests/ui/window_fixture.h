@@ -1,47 +1,21 @@
 #pragma once
 
 // Shared by the window tests: a fresh main window per test, its controls by name, and
-// a closer for modal boxes that records what each box showed. The closer doubles as
-// the watchdog: a box nobody expected is closed and recorded, so the test fails on
-// the comparison instead of hanging in the box's loop.
+// the application object the program runs under.
 
 #include <memory>
 
-#include <QList>
-#include <QMessageBox>
-#include <QObject>
 #include <QString>
 #include <QTest>
-#include <QTimer>
 
+#include "box_driver.h"
+#include "button_table.h"
 #include "conversion/decimal_separator.h"
-#include "toolkit/application.h"
-#include "toolkit/controls.h"
+#include "ui/application.h"
+#include "ui/controls.h"
 #include "ui/orvane.h"
 
-struct SeenBox {
-    QString caption;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-};
-
-class ModalBoxCloser : public QObject {
-    Q_OBJECT
-public:
-    ModalBoxCloser();
-
-    // Boxes seen since the last call, oldest first.
-    QList<SeenBox> Take();
-
-private:
-    void Poll();
-
-    QTimer timer_;
-    QList<SeenBox> seen_;
-};
-
-// Opens TfrmOrvane as the application would: created from its description, shown,
-// active.
+// Opens TfrmOrvane as the program does: created, shown, active.
 class OpenWindow {
 public:
     OpenWindow();
@@ -68,15 +42,13 @@ QString FocusedName();
 // it ("<caption>: <width> px in <room> px"); empty when it fits.
 QString CaptionOverflow(const TBitBtn* button);
 
-// The tests run under a TApplication set up as the program sets it up, so that an
-// exception escaping an event handler reaches the central error handler and a locale
-// change reloads the separator.
+// The tests run under the program's application object, so that an exception escaping
+// a handler reaches the central error handler and a locale change reloads the separator.
 #define ORVANE_UI_TEST_MAIN(TestClass)                                                             \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
         LoadDecimalSeparator();                                                                    \
-        TApplication application(argc, argv);                                                      \
-        application.SetOnSettingChange(LoadDecimalSeparator);                                      \
+        OrvaneApplication application(argc, argv);                                                 \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,18 +1,19 @@
 // Fails during start-up the way the program's main would, for the start-up test.
 //   startup_failure_program <overflow|runtime_error|int> [before]
-// Throws after creating the application object, or before it with "before". Run with
-// a display, it reports the box it sees on standard output and closes it.
+// Throws after creating the application object, or before it with "before". When it
+// has one, it reports the box it sees on standard output and closes it.
 #include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "base/exception.h"
-#include "toolkit/application.h"
-#include "toolkit/startup_failure.h"
+#include "ui/application.h"
+#include "ui/message_boxes.h"
+#include "ui/startup_failure.h"
 
 namespace {
 
@@ -25,17 +26,17 @@ namespace {
     throw 7;
 }
 
-// Runs in every QApplication the program makes, the report's own included.
 void WatchForBox()
 {
     auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
         poll->stop();
-        std::printf("caption: %s\nicon: %d\ntext: %s\n", qPrintable(box->windowTitle()),
-                    static_cast<int>(box->icon()), qPrintable(box->text()));
+        std::printf("caption: %s\nerror icon: %s\ntext: %s\n", qPrintable(box->windowTitle()),
+                    box->ShownIcon() == MessageBox::Icon::Error ? "yes" : "no",
+                    qPrintable(box->Text()));
         std::fflush(stdout);
         box->accept();
     });
@@ -44,16 +45,16 @@ void WatchForBox()
 
 }  // namespace
 
-Q_COREAPP_STARTUP_FUNCTION(WatchForBox)
-
 int main(int argc, char** argv)
 {
     const std::string kind = argc > 1 ? argv[1] : "overflow";
     const bool before = argc > 2 && std::string(argv[2]) == "before";
+    std::unique_ptr<OrvaneApplication> application;
     try {
         if (before)
             Fail(kind);
-        TApplication application(argc, argv);
+        application = std::make_unique<OrvaneApplication>(argc, argv);
+        WatchForBox();
         Fail(kind);
     } catch (...) {
         return ReportStartupFailure(std::current_exception());

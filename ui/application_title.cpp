@@ -1,4 +1,4 @@
-#include "toolkit/application_title.h"
+#include "ui/application_title.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The application title: a pure function, no window needed.
 #include <QTest>
 
-#include "toolkit/application_title.h"
+#include "ui/application_title.h"
 
 class TitleTest : public QObject {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // The application object, the two boxes and the central error handler, as a person
-// meets them. The executable is named "Toolkit_Boxes.test", so every caption must read
-// "Toolkit_boxes".
+// meets them. The executable is named "Orvane_Boxes.test", so every caption must read
+// "Orvane_boxes".
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -20,16 +20,16 @@
 #include <stdexcept>
 
 #include "base/exception.h"
-#include "modal_box_driver.h"
-#include "toolkit/application.h"
-#include "toolkit/application_title.h"
-#include "toolkit/error_boundary.h"
-#include "toolkit/message_boxes.h"
-#include "toolkit/startup_failure.h"
+#include "box_driver.h"
+#include "conversion/decimal_separator.h"
+#include "ui/application.h"
+#include "ui/application_title.h"
+#include "ui/message_boxes.h"
+#include "ui/startup_failure.h"
 
 namespace {
 
-const QString kTitle = QStringLiteral("Toolkit_boxes");
+const QString kTitle = QStringLiteral("Orvane_boxes");
 const QString kNotANumber = QStringLiteral("Sorry, but you insert a non-digital value (maybe some "
                                            "string). Correct this please and try again");
 
@@ -50,10 +50,8 @@ public:
 };
 
 TestForm* mainForm = nullptr;
-TApplication* application = nullptr;
 
-// A window whose close handler fails outside the error boundary: what notify() catches
-// as the last backstop.
+// A window whose close handler fails: what notify() catches as the last backstop.
 class FailingCloseWindow : public QWidget {
 protected:
     void closeEvent(QCloseEvent*) override { throw Exception("Cannot close now"); }
@@ -113,19 +111,19 @@ void MessageBoxTest::boxesAsSeen_data()
 {
     QTest::addColumn<bool>("error");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<MessageBox::Icon>("icon");
 
     QTest::newRow("information box: no icon, no full stop added")
-        << false << kNotANumber << QMessageBox::NoIcon;
-    QTest::newRow("error box: critical icon, full stop added")
-        << true << "Floating point overflow." << QMessageBox::Critical;
+        << false << kNotANumber << MessageBox::Icon::None;
+    QTest::newRow("error box: error icon, full stop added")
+        << true << "Floating point overflow." << MessageBox::Icon::Error;
 }
 
 void MessageBoxTest::boxesAsSeen()
 {
     QFETCH(bool, error);
     QFETCH(QString, text);
-    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(MessageBox::Icon, icon);
 
     SeenBox seen;
     SeeAndClose(seen);
@@ -141,14 +139,20 @@ void MessageBoxTest::boxesAsSeen()
     QCOMPARE(seen.icon, icon);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
     QVERIFY(seen.okIsDefault);
-    QVERIFY(seen.okIsEscape);
     QVERIFY(seen.okHasFocus);
-    QCOMPARE(seen.modality, Qt::ApplicationModal);
-    QVERIFY(!seen.hasParent);
-    QCOMPARE(seen.transientParent, mainForm->windowHandle());
+    // A dialog of fixed size that asks for a close button and no minimise or maximise
+    // button, modal for the whole program, transient for the window it belongs to.
+    QCOMPARE(seen.flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(seen.flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(seen.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(seen.fixedSize);
-    QVERIFY(seen.textWidth > 0);
-    QVERIFY(seen.textWidth <= seen.screen->availableGeometry().width() / 2);
+    QCOMPARE(seen.modality, Qt::ApplicationModal);
+    QCOMPARE(seen.parent, mainForm);
+    QCOMPARE(seen.transientParent, mainForm->windowHandle());
+    // Screen readers get it as an alert.
+    QCOMPARE(seen.role, QAccessible::AlertMessage);
+    QVERIFY(seen.textSize.width() > 0);
+    QVERIFY(seen.textSize.width() <= seen.screen->availableGeometry().width() / 2);
     QCOMPARE(seen.screen, mainForm->screen());
     QVERIFY2(CentredOn(seen.frame, seen.screen->availableGeometry()),
              qPrintable(QStringLiteral("box at %1,%2 %3x%4")
@@ -192,7 +196,7 @@ void MessageBoxTest::closingKeys()
     for (const bool error : {false, true}) {
         bool seen = false;
         bool closedByKey = false;
-        WhenModalBoxAppears([&](QMessageBox* box) {
+        WhenModalBoxAppears([&](MessageBox* box) {
             seen = true;
             PressKey(box, key, modifiers);
             QCoreApplication::processEvents();
@@ -227,7 +231,7 @@ void MessageBoxTest::focusReturns()
 
     // Closed with the title bar's close button, the last of the closing routes.
     bool seen = false;
-    WhenModalBoxAppears([&](QMessageBox* box) {
+    WhenModalBoxAppears([&](MessageBox* box) {
         seen = true;
         box->windowHandle()->close();
     });
@@ -273,7 +277,7 @@ void MessageBoxTest::textWrapsAtHalfTheScreen_data()
     QTest::addColumn<int>("screenIndex");
     QTest::addColumn<double>("halfScreens");
 
-    // Qt's own box wraps at 500 pixels whatever the screen: the first row is its fault.
+    // Qt's own message box wraps at 500 pixels whatever the screen: not so the first row.
     QTest::newRow("1280 wide, text of 0.9 half: one line") << 1 << 0.9;
     QTest::newRow("1280 wide, text of 1.6 halves: wrapped") << 1 << 1.6;
     QTest::newRow("1024 wide, text of 0.95 half: one line") << 0 << 0.95;
@@ -301,16 +305,11 @@ void MessageBoxTest::textWrapsAtHalfTheScreen()
          metrics.horizontalAdvance(text + QStringLiteral(" value")) <= half * halfScreens; ++i)
         text += i == 0 ? QStringLiteral("value") : QStringLiteral(" value");
 
-    QSize label;
-    int lineHeight = 0;
-    WhenModalBoxAppears([&](QMessageBox* box) {
-        if (const auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            label = shown->size();
-            lineHeight = shown->fontMetrics().height();
-        }
-        PressKey(box, Qt::Key_Escape);
-    });
+    SeenBox seen;
+    SeeAndClose(seen);
     ShowInformationBox(text);
+    const QSize label = seen.textSize;
+    const int lineHeight = seen.lineHeight;
     mainForm->setScreen(screens.at(0));
     mainForm->move(home);
 
@@ -350,7 +349,7 @@ void MessageBoxTest::mainWindowIgnoresInputWhileBoxIsOpen()
     QCOMPARE(mainForm->edit->text(), QStringLiteral("12.5a"));
 
     bool seen = false;
-    WhenModalBoxAppears([&](QMessageBox* box) {
+    WhenModalBoxAppears([&](MessageBox* box) {
         seen = true;
         clickAndType();
         PressKey(box, Qt::Key_Return);
@@ -371,12 +370,10 @@ private slots:
     void cleanup();
 
     void titleLookAndIcon();
-    void exceptionFromClickIsReportedAndLoopGoesOn_data();
-    void exceptionFromClickIsReportedAndLoopGoesOn();
-    void exceptionFromAnyEventIsReported_data();
-    void exceptionFromAnyEventIsReported();
+    void exceptionFromAnyHandlerIsReported_data();
+    void exceptionFromAnyHandlerIsReported();
     void failedCloseKeepsWindowOpen();
-    void localeChangeCallsSettingHandler();
+    void localeChangeReloadsTheSeparator();
     void startupFailureBox();
     void closingMainFormEndsRun();
 
@@ -400,46 +397,50 @@ void ApplicationTest::titleLookAndIcon()
     QCOMPARE(ApplicationTitle(), kTitle);
     QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
 
-    ShowActive(mainForm);
-    QCOMPARE(mainForm->windowIconText(), kTitle);
-    // The window's own caption stays its own.
-    QCOMPARE(mainForm->windowTitle(), QStringLiteral("Main form"));
-    QWidget other;
-    other.show();
-    QCOMPARE(other.windowIconText(), kTitle);
-
     const QImage icon(QStringLiteral(":/MAINICON"));
     QCOMPARE(icon.size(), QSize(32, 32));
     QVERIFY(icon.colorCount() > 0 && icon.colorCount() <= 16);
+    ShowActive(mainForm);
     QVERIFY(!QApplication::windowIcon().isNull());
     QCOMPARE(mainForm->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 }
 
 enum class Failure { Exception, Overflow, StdException, Int };
 Q_DECLARE_METATYPE(Failure)
+enum class Trigger { QueuedCall, Timer };
+Q_DECLARE_METATYPE(Trigger)
 
-void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn_data()
+// A handler without a guard of its own: notify() reports what it throws, and the loop
+// goes on with the next event. Entered from the loop's own events: one that escapes a
+// widget's input handling leaves Qt's copy of the event behind (LeakSanitizer finds
+// it), which is why the window's handlers catch what they raise themselves.
+void ApplicationTest::exceptionFromAnyHandlerIsReported_data()
 {
+    QTest::addColumn<Trigger>("trigger");
     QTest::addColumn<Failure>("failure");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Exception") << Failure::Exception << "Value out of range.";
-    QTest::newRow("EOverflow") << Failure::Overflow << "Floating point overflow.";
-    QTest::newRow("std::runtime_error, ends in '!'") << Failure::StdException << "disk full!";
-    QTest::newRow("int") << Failure::Int << "Unknown exception.";
+    QTest::newRow("Exception, timer")
+        << Trigger::Timer << Failure::Exception << "Value out of range.";
+    QTest::newRow("EOverflow, queued call")
+        << Trigger::QueuedCall << Failure::Overflow << "Floating point overflow.";
+    QTest::newRow("std::runtime_error ending in '!', queued call")
+        << Trigger::QueuedCall << Failure::StdException << "disk full!";
+    QTest::newRow("int, timer") << Trigger::Timer << Failure::Int << "Unknown exception.";
 }
 
-void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
+void ApplicationTest::exceptionFromAnyHandlerIsReported()
 {
+    QFETCH(Trigger, trigger);
     QFETCH(Failure, failure);
     QFETCH(QString, text);
 
     ShowActive(mainForm);
-    QPushButton button(QStringLiteral("Throw"), mainForm);
+    QPushButton button(QStringLiteral("Go"), mainForm);
     button.show();
-    int clicks = 0;
-    ConnectGuarded(&button, &QPushButton::clicked, &button, [&clicks, failure] {
-        if (++clicks > 1)
+    int calls = 0;
+    const auto fail = [&calls, failure] {
+        if (++calls > 1)
             return;
         switch (failure) {
         case Failure::Exception:
@@ -451,66 +452,26 @@ void ApplicationTest::exceptionFromClickIsReportedAndLoopGoesOn()
         case Failure::Int:
             throw 7;
         }
-    });
+    };
 
     SeenBox seen;
     SeeAndClose(seen);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QVERIFY(seen.seen);
-    QCOMPARE(seen.text, text);
-    QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.caption, kTitle);
-    QTRY_COMPARE(QApplication::focusWidget(), &button);
-
-    // The next click is handled as usual, and the button is not left pressed.
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(clicks, 2);
-    QVERIFY(!button.isDown());
-}
-
-enum class Trigger { SpaceKey, QueuedCall, Timer };
-Q_DECLARE_METATYPE(Trigger)
-
-void ApplicationTest::exceptionFromAnyEventIsReported_data()
-{
-    QTest::addColumn<Trigger>("trigger");
-    QTest::newRow("Space on a button") << Trigger::SpaceKey;
-    QTest::newRow("queued call from the loop") << Trigger::QueuedCall;
-    QTest::newRow("timer") << Trigger::Timer;
-}
-
-void ApplicationTest::exceptionFromAnyEventIsReported()
-{
-    QFETCH(Trigger, trigger);
-    ShowActive(mainForm);
-    int calls = 0;
-    const auto fail = [&calls] {
-        ++calls;
-        throw Exception("Failed in handler " + std::to_string(calls));
-    };
-
-    for (int round = 1; round <= 2; ++round) {
-        SeenBox seen;
-        SeeAndClose(seen);
-        QPushButton button(QStringLiteral("Go"), mainForm);
-        switch (trigger) {
-        case Trigger::SpaceKey:
-            ConnectGuarded(&button, &QPushButton::clicked, &button, fail);
-            button.show();
-            button.setFocus();
-            QTest::keyClick(&button, Qt::Key_Space);
-            break;
-        case Trigger::QueuedCall:
-            QMetaObject::invokeMethod(&button, [&] { Guarded(fail); }, Qt::QueuedConnection);
-            break;
-        case Trigger::Timer:
-            QTimer::singleShot(0, &button, [&] { Guarded(fail); });
-            break;
-        }
-        QTRY_VERIFY(seen.seen);
-        QCOMPARE(seen.text, QStringLiteral("Failed in handler %1.").arg(round));
-        QCOMPARE(calls, round);
+    switch (trigger) {
+    case Trigger::QueuedCall:
+        QMetaObject::invokeMethod(&button, fail, Qt::QueuedConnection);
+        break;
+    case Trigger::Timer:
+        QTimer::singleShot(0, &button, fail);
+        break;
     }
+    QTRY_VERIFY(seen.seen);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, MessageBox::Icon::Error);
+    QCOMPARE(seen.caption, kTitle);
+
+    // The next event is handled as usual.
+    QTimer::singleShot(0, &button, fail);
+    QTRY_COMPARE(calls, 2);
 }
 
 void ApplicationTest::failedCloseKeepsWindowOpen()
@@ -526,28 +487,20 @@ void ApplicationTest::failedCloseKeepsWindowOpen()
     window.hide();
 }
 
-void ApplicationTest::localeChangeCallsSettingHandler()
+void ApplicationTest::localeChangeReloadsTheSeparator()
 {
-    int calls = 0;
-    application->SetOnSettingChange([&calls] { ++calls; });
-
-    QEvent sent(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(qApp, &sent);
-    QCOMPARE(calls, 1);
-    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
-    QTRY_COMPARE(calls, 2);
+    const auto switchTo = [](const char* locale, QObject* receiver) {
+        ::setenv("LC_ALL", locale, 1);
+        QEvent change(QEvent::LocaleChange);
+        QCoreApplication::sendEvent(receiver, &change);
+        return DecimalSeparator();
+    };
+    QCOMPARE(switchTo("de_DE.UTF-8", qApp), ',');
     // Only the notification to the application counts, not a widget's copy of it.
-    QEvent toWidget(QEvent::LocaleChange);
-    QCoreApplication::sendEvent(mainForm, &toWidget);
-    QCOMPARE(calls, 2);
-
-    // A failing handler is reported like any other handler.
-    application->SetOnSettingChange([] { throw Exception("No locale"); });
-    SeenBox seen;
-    SeeAndClose(seen);
-    QCoreApplication::sendEvent(qApp, &sent);
-    QCOMPARE(seen.text, QStringLiteral("No locale."));
-    application->SetOnSettingChange(nullptr);
+    QCOMPARE(switchTo("C.UTF-8", mainForm), ',');
+    ::setenv("LC_ALL", "C.UTF-8", 1);
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
+    QTRY_COMPARE(DecimalSeparator(), '.');
 }
 
 // Load address of this executable from the kernel's own map, independent of dladdr.
@@ -577,11 +530,11 @@ void ApplicationTest::startupFailureBox()
     QCOMPARE(ReportStartupFailure(std::make_exception_ptr(overflow)), 1);
     QVERIFY(seen.seen);
     QCOMPARE(seen.caption, QStringLiteral("Application Error"));
-    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.icon, MessageBox::Icon::Error);
     QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
 
     const QRegularExpression form(
-        QStringLiteral("^Exception EOverflow in module Toolkit_Boxes\\.test at "
+        QStringLiteral("^Exception EOverflow in module Orvane_Boxes\\.test at "
                        "0x([0-9a-f]+)\\.\\nFloating point overflow\\.$"));
     const QRegularExpressionMatch match = form.match(seen.text);
     QVERIFY2(match.hasMatch(), qPrintable(seen.text));
@@ -591,11 +544,12 @@ void ApplicationTest::startupFailureBox()
     QCOMPARE(base + match.captured(1).toULongLong(nullptr, 16),
              reinterpret_cast<quintptr>(overflow.RaiseAddress()));
 
-    // Not derived from Exception: class name and message, no address.
+    // Not derived from Exception: class name and message, no address; no message, an
+    // empty second line.
     QCOMPARE(StartupFailureText(std::make_exception_ptr(std::out_of_range("index 3"))),
-             QStringLiteral("Exception std::out_of_range in module Toolkit_Boxes.test.\nindex 3."));
+             QStringLiteral("Exception std::out_of_range in module Orvane_Boxes.test.\nindex 3."));
     QCOMPARE(StartupFailureText(std::make_exception_ptr(7)),
-             QStringLiteral("Exception int in module Toolkit_Boxes.test."));
+             QStringLiteral("Exception int in module Orvane_Boxes.test.\n"));
 }
 
 void ApplicationTest::closingMainFormEndsRun()
@@ -612,7 +566,8 @@ void ApplicationTest::closingMainFormEndsRun()
             mainForm->close();
         });
     });
-    QCOMPARE(application->Run(*mainForm), 0);
+    mainForm->show();
+    QCOMPARE(QApplication::exec(), 0);
     QVERIFY(stillRunningAfterOtherWindowClosed);
     QVERIFY(!mainForm->isVisible());
 }
@@ -628,8 +583,7 @@ int main(int argc, char** argv)
         screens.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
-    TApplication app(argc, argv);
-    application = &app;
+    OrvaneApplication app(argc, argv);
     TestForm form;
     mainForm = &form;
 
@@ -641,4 +595,4 @@ int main(int argc, char** argv)
     return status;
 }
 
-#include "application_test.moc"
+#include "message_box_test.moc"

@@ -3,8 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "toolkit/classic_look.h"
-#include "toolkit/program_icon.h"
+#include "ui/application.h"
 
 // The window icon offers each size desktops ask for as its own image, so a task bar
 // or switcher never scales (and blurs) one.
@@ -12,15 +11,9 @@ class ProgramIconTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void offersEverySizeUnscaled_data();
     void offersEverySizeUnscaled();
 };
-
-void ProgramIconTest::initTestCase()
-{
-    ApplyClassicLookAndIcon();
-}
 
 void ProgramIconTest::offersEverySizeUnscaled_data()
 {
@@ -68,5 +61,10 @@ void ProgramIconTest::offersEverySizeUnscaled()
     }
 }
 
-QTEST_MAIN(ProgramIconTest)
+int main(int argc, char** argv)
+{
+    OrvaneApplication application(argc, argv);
+    ProgramIconTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "program_icon_test.moc"

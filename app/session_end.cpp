@@ -1,4 +1,4 @@
-#include "toolkit/session_end.h"
+#include "app/session_end.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,8 +9,6 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-
-#include "toolkit/error_boundary.h"
 
 namespace {
 
@@ -33,10 +31,6 @@ void OnSessionEnd(int)
 
 void HandleSessionEnd() noexcept
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     // Without the pipe the handler simply exits at once, loop or not.
     if (::pipe2(endPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         endPipe[0] = endPipe[1] = -1;
@@ -50,11 +44,10 @@ void HandleSessionEnd() noexcept
 
 SessionEndWatch::SessionEndWatch(QCoreApplication& app)
 {
-    HandleSessionEnd();
     if (endPipe[0] < 0)
         return;
     notifier_ = std::make_unique<QSocketNotifier>(endPipe[0], QSocketNotifier::Read);
-    ConnectGuarded(notifier_.get(), &QSocketNotifier::activated, &app, [&app] {
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, &app, [&app] {
         char byte = 0;
         while (::read(endPipe[0], &byte, 1) > 0) {
         }

@@ -1,4 +1,4 @@
-#include "toolkit/startup_failure.h"
+#include "ui/startup_failure.h"
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -15,14 +15,10 @@
 
 #include "base/exception.h"
 #include "base/message_text.h"
-#include "toolkit/application_title.h"
-#include "toolkit/classic_look.h"
-#include "toolkit/display_check.h"
-#include "toolkit/message_boxes.h"
+#include "ui/application_title.h"
+#include "ui/message_boxes.h"
 
 namespace {
-
-const QString kCaption = QStringLiteral("Application Error");
 
 QString Demangled(const char* name)
 {
@@ -88,10 +84,8 @@ QString StartupFailureText(std::exception_ptr error)
     } else {
         text += module + u'.';
     }
-    const std::string message = MessageEndingInFullStop(failure.message);
-    if (!message.empty())
-        text += u'\n' + QString::fromUtf8(message);
-    return text;
+    // The message has its own line, empty or not.
+    return text + u'\n' + QString::fromUtf8(MessageEndingInFullStop(failure.message));
 }
 
 int ReportStartupFailure(std::exception_ptr error) noexcept
@@ -99,29 +93,13 @@ int ReportStartupFailure(std::exception_ptr error) noexcept
     try {
         const QString text = StartupFailureText(error);
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            ShowErrorBox(kCaption, text);
+            ShowErrorBox(QString::fromLatin1(kStartupFailureCaption), text);
             return 1;
         }
-        // A window-less application object cannot show a box, nor make way for one.
-        const bool windowless = QCoreApplication::instance() != nullptr;
-        // The application object is gone with the failed start-up: a short-lived
-        // QApplication shows the box, if a display can be opened at all.
-        static std::string program = ExecutablePath().toStdString();
-        static char* arguments[] = {program.data(), nullptr};
-        int count = 1;
-        if (!windowless) {
-            const DisplayCheck display(count, arguments);
-            if (display.Problem().isEmpty()) {
-                QApplication app(count, arguments);
-                ApplyClassicLookAndIcon();
-                ShowErrorBox(kCaption, text);
-                return 1;
-            }
-        }
-        std::fprintf(stderr, "%s\n%s\n", kCaption.toLocal8Bit().constData(),
-                     text.toLocal8Bit().constData());
+        std::fprintf(stderr, "%s\n%s\n", kStartupFailureCaption, text.toLocal8Bit().constData());
     } catch (...) {
-        std::fputs("Application Error\nException while reporting a start-up failure\n", stderr);
+        std::fprintf(stderr, "%s\nException while reporting a start-up failure\n",
+                     kStartupFailureCaption);
     }
     return 1;
 }

@@ -4,36 +4,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-// The controls a form is made of: thin Qt widgets that add only what the windows rely
-// on. Each reads its designed properties from the form description.
+// The window's controls: Qt's label, line edit and push button with only what the window
+// relies on added.
 
-// A static text: never takes the focus, reacts to nothing, takes the size of its text
-// on one line (AutoSize) and keeps its left edge.
+// A static text that takes the size of its text on one line (AutoSize), keeping its left
+// edge, whenever its font changes; it never takes the focus.
 //
-// Bold in a bitmap face that has no bold style, such as the design font, is drawn by
+// Bold in a bitmap face that has no bold style, such as the design face, is drawn by
 // overstriking: each character drawn again one pixel to the right and so one pixel
 // wider, the text one pixel wider still for the overhang; the designed label width of
-// 426 pixels counts those pixels. Qt would show such
-// a face in its regular weight, since it emboldens outlines only.
+// 426 pixels counts those pixels. Qt would show such a face in its regular weight, since
+// it emboldens outlines only.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     explicit TLabel(QWidget* parent = nullptr);
 
-    // Fits the label to its text and font; called once the form's fonts are settled.
+    // Fits the label to its text and font.
     void AdjustBounds();
-
-    // The width of the text on one line, as AdjustBounds sizes the label.
-    int TextWidth() const;
 
     // Whether the bold is drawn by overstriking (see above).
     bool OverstrikesBold() const;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 
 // A single-line input field.
+// - AutoSize: its height follows its font, the line height plus 8 pixels of border.
 // - AutoSelect: focus that comes by the keyboard (Tab, Shift+Tab, an arrow key on a
 //   button) selects the whole text; focus by a mouse press selects nothing.
 // - HideSelection: while the window is inactive the selection is kept but not shown.
@@ -43,10 +42,10 @@ class TEdit : public QLineEdit {
 public:
     explicit TEdit(QWidget* parent = nullptr);
 
-    // AutoSize: the height follows the font, its line height plus the border's 8 pixels.
     void AdjustHeight();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -57,7 +56,7 @@ private:
     bool hiddenSelectionBackward_ = false;
 };
 
-// A push button that shows its caption only.
+// A push button that shows its caption only and carries an integer, its Tag.
 // - Enter (without Shift, Ctrl or Alt) and Space press it.
 // - Right and Down move the focus to the next control in tab order, Left and Up to the
 //   previous one, wrapping round.
@@ -67,9 +66,12 @@ class TBitBtn : public QPushButton {
 public:
     explicit TBitBtn(QWidget* parent = nullptr);
 
-    // The integer the form description stores in the dynamic property "Tag".
-    int Tag() const;
+    int Tag() const noexcept { return tag_; }
+    void SetTag(int tag) noexcept { tag_ = tag; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int tag_ = 0;
 };

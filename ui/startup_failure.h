@@ -4,8 +4,12 @@
 
 #include <QString>
 
+// The caption of the start-up failure report, and its first line on standard error.
+inline constexpr const char* kStartupFailureCaption = "Application Error";
+
 // Reports an exception that escaped start-up before the loop ran: an "Application
-// Error" box, or standard error when there is no display. Returns the exit code, 1.
+// Error" box when a QApplication exists, else the same text on standard error. Returns
+// the exit code, 1.
 int ReportStartupFailure(std::exception_ptr error) noexcept;
 
 // The report's text: "Exception <class> in module <file> at 0x<offset>." and, on the

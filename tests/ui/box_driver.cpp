@@ -1,4 +1,4 @@
-#include "modal_box_driver.h"
+#include "box_driver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -7,37 +7,38 @@
 #include <QTest>
 #include <QWindow>
 
-SeenBox Look(QMessageBox* box)
+SeenBox Look(MessageBox* box)
 {
     SeenBox seen;
     seen.seen = true;
     seen.caption = box->windowTitle();
     seen.iconText = box->windowIconText();
-    seen.text = box->text();
-    seen.icon = box->icon();
-    for (QAbstractButton* button : box->buttons())
+    seen.text = box->Text();
+    seen.icon = box->ShownIcon();
+    for (const QPushButton* button : box->findChildren<QPushButton*>())
         seen.buttons << button->text();
-    QAbstractButton* ok = box->button(QMessageBox::Ok);
-    seen.okIsDefault = ok && box->defaultButton() == ok;
-    seen.okIsEscape = ok && box->escapeButton() == ok;
-    seen.okHasFocus = ok && QApplication::focusWidget() == ok;
+    seen.okIsDefault = box->Ok()->isDefault();
+    seen.okHasFocus = QApplication::focusWidget() == box->Ok();
     seen.modality = box->windowModality();
-    seen.hasParent = box->parentWidget() != nullptr;
+    seen.flags = box->windowFlags();
+    seen.parent = box->parentWidget();
     seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
     seen.screen = box->screen();
     seen.frame = box->geometry();
     seen.fixedSize = box->minimumSize() == box->maximumSize();
-    if (const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        seen.textWidth = label->width();
+    seen.textSize = box->TextLabel()->size();
+    seen.lineHeight = box->TextLabel()->fontMetrics().height();
+    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box))
+        seen.role = accessible->role();
     return seen;
 }
 
-void WhenModalBoxAppears(std::function<void(QMessageBox*)> action)
+void WhenModalBoxAppears(std::function<void(MessageBox*)> action)
 {
     auto* poll = new QTimer(qApp);
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* box = qobject_cast<MessageBox*>(QApplication::activeModalWidget());
         // Looked at once it is shown and active, so its focus has settled; a slow run
         // (sanitizers) can show a box some events before it gets the focus.
         if (!box || !box->isVisible() || QApplication::activeWindow() != box)
@@ -51,18 +52,45 @@ void WhenModalBoxAppears(std::function<void(QMessageBox*)> action)
 
 void SeeAndClose(SeenBox& seen)
 {
-    WhenModalBoxAppears([&seen](QMessageBox* box) {
+    WhenModalBoxAppears([&seen](MessageBox* box) {
         seen = Look(box);
         PressKey(box, Qt::Key_Escape);
     });
 }
 
-void PressKey(QMessageBox* box, Qt::Key key, Qt::KeyboardModifiers modifiers)
+void PressKey(MessageBox* box, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != box)
         target = box;
     QTest::keyClick(target, key, modifiers);
+}
+
+ModalBoxCloser::ModalBoxCloser()
+{
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible())
+            return;
+        if (auto* box = qobject_cast<MessageBox*>(modal)) {
+            seen_.append(Look(box));
+            box->Ok()->click();
+            return;
+        }
+        SeenBox other;
+        other.seen = true;
+        other.caption = modal->windowTitle();
+        seen_.append(other);
+        modal->close();
+    });
+    timer_.start(20);
+}
+
+QList<SeenBox> ModalBoxCloser::Take()
+{
+    QList<SeenBox> seen;
+    seen.swap(seen_);
+    return seen;
 }
 
 ModalWatchdog::ModalWatchdog(int seconds)

@@ -1,0 +1,47 @@
+#pragma once
+
+// The 24 conversion buttons as the window is designed: name, caption, Tag (the conversion
+// code) and place in the client area, each 90 x 25 pixels, TabOrder Tag + 1. Written out
+// by hand, so that a test comparing the window with it checks the window against its
+// design rather than against the code that builds it. Shared by the tests and the
+// start-up benchmark's bare window.
+
+#include <array>
+
+struct DesignedButton {
+    const char* name;
+    const char* caption;
+    int tag;
+    int left;
+    int top;
+};
+
+inline constexpr int kButtonWidth = 90;
+inline constexpr int kButtonHeight = 25;
+
+inline constexpr std::array<DesignedButton, 24> kDesignedButtons = {{
+    {"BitBtn1", "in to mm", 0, 38, 80},
+    {"BitBtn2", "mm to in", 1, 142, 80},
+    {"BitBtn3", "yd to m", 2, 238, 80},
+    {"BitBtn4", "m to yd", 3, 334, 80},
+    {"BitBtn5", "mile to km", 4, 38, 120},
+    {"BitBtn6", "km to mile", 5, 142, 120},
+    {"BitBtn7", "acre to ha", 6, 238, 120},
+    {"BitBtn8", "ha to acre", 7, 334, 120},
+    {"BitBtn9", "oz to g", 8, 38, 160},
+    {"BitBtn10", "g to oz", 9, 142, 160},
+    {"BitBtn11", "lb to kg", 10, 238, 160},
+    {"BitBtn12", "kg to lb", 11, 334, 160},
+    {"BitBtn13", "stone to kg", 12, 38, 200},
+    {"BitBtn14", "kg to stone", 13, 142, 200},
+    {"BitBtn15", "UK gal to l", 14, 238, 200},
+    {"BitBtn16", "l to UK gal", 15, 334, 200},
+    {"BitBtn17", "US gal to l", 16, 38, 240},
+    {"BitBtn18", "l to US gal", 17, 142, 240},
+    {"BitBtn19", "Farenheit to Cels", 18, 238, 240},
+    {"BitBtn20", "Cels to Farenheit", 19, 334, 240},
+    {"BitBtn21", "Hp to W", 20, 38, 280},
+    {"BitBtn22", "W to HP", 21, 142, 280},
+    {"BitBtn23", "cal to J", 22, 238, 280},
+    {"BitBtn24", "J to cal", 23, 334, 280},
+}};

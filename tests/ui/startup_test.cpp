@@ -1,0 +1,191 @@
+// Start-up failures reported by real processes: exit code 1 and the "Application Error"
+// report, on standard error without a display and in a box with one. The calculator
+// itself where the display is what fails, a program that fails as its main would for
+// the other exceptions. Qt's own messages differ between its versions: only the
+// report's form is checked, and that it comes last.
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void failedStartReports_data();
+    void failedStartReports();
+    void silentDisplayIsReported();
+};
+
+namespace {
+
+const QString kFailing = QStringLiteral(STARTUP_FAILURE_PROGRAM);
+const QString kOrvane = QStringLiteral(ORVANE_PROGRAM);
+const QString kFailingModule = QStringLiteral("ui_startup_failure_program");
+
+// The report as the last lines of standard error: "Application Error", the class,
+// module and address, the message.
+QString Report(const QString& className, const QString& module, const QString& message)
+{
+    return "\\nApplication Error\\nException " + className + " in module " + module
+           + " at 0x[0-9a-f]+\\.\\n" + message + "\\n$";
+}
+
+struct Run {
+    int exitCode = -1;
+    QString standardError;
+    QString standardOutput;
+    qint64 milliseconds = 0;
+};
+
+// `environment`: NAME=value; a bare NAME is removed.
+Run RunProgram(const QString& program, const QStringList& arguments, const QStringList& environment)
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : environment) {
+        const qsizetype equals = entry.indexOf(u'=');
+        if (equals < 0)
+            variables.remove(entry);
+        else
+            variables.insert(entry.left(equals), entry.mid(equals + 1));
+    }
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.milliseconds = clock.elapsed();
+    run.exitCode = process.exitCode();
+    // A leading line break, so that a report at the very start matches too.
+    run.standardError = '\n' + QString::fromLocal8Bit(process.readAllStandardError());
+    run.standardOutput = QString::fromLocal8Bit(process.readAllStandardOutput());
+    return run;
+}
+
+bool Matches(const QString& pattern, const QString& text)
+{
+    return QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)
+        .match(text)
+        .hasMatch();
+}
+
+}  // namespace
+
+void StartupTest::failedStartReports_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("standardError");  // a pattern
+    QTest::addColumn<QString>("standardOutput");
+
+    const QStringList headless{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+    const QString orvane = QStringLiteral("orvane");
+
+    QTest::newRow("orvane, no display at all")
+        << kOrvane << QStringList{} << headless
+        << Report("Exception", orvane,
+                  "Cannot open the display: no display: neither DISPLAY nor WAYLAND_DISPLAY "
+                  "is set\\.")
+        << "^$";
+    QTest::newRow("orvane, an X display that is not there")
+        << kOrvane << QStringList{} << (headless + QStringList{"DISPLAY=:4711"})
+        << Report("Exception", orvane, "Cannot open the display: X display \":4711\"\\.") << "^$";
+    QTest::newRow("orvane, a Wayland display that is not there")
+        << kOrvane << QStringList{}
+        << (headless + QStringList{"WAYLAND_DISPLAY=nowhere-4711", "QT_QPA_PLATFORM=wayland"})
+        << Report("Exception", orvane,
+                  "Cannot open the display: Wayland display \"nowhere-4711\" with the Qt "
+                  "platform \"wayland\"\\.")
+        << "^$";
+    QTest::newRow("orvane, an unknown platform")
+        << kOrvane << QStringList{}
+        << (headless + QStringList{"DISPLAY=:4711", "QT_QPA_PLATFORM=nosuchplatform"})
+        << Report("Exception", orvane,
+                  "Cannot open the display: X display \":4711\" with the Qt platform "
+                  "\"nosuchplatform\"\\.")
+        << "^$";
+
+    QTest::newRow("EOverflow before the application")
+        << kFailing << QStringList{"overflow", "before"} << headless
+        << Report("EOverflow", kFailingModule, "Floating point overflow\\.") << "^$";
+    QTest::newRow("std::runtime_error before the application: no address")
+        << kFailing << QStringList{"runtime_error", "before"} << headless
+        << "^\\nApplication Error\\nException std::runtime_error in module " + kFailingModule
+               + "\\.\\ncannot start\\.\\n$"
+        << "^$";
+    QTest::newRow("int before the application: class name, an empty message")
+        << kFailing << QStringList{"int", "before"} << headless
+        << "^\\nApplication Error\\nException int in module " + kFailingModule + "\\.\\n\\n$"
+        << "^$";
+    // With the application object the box shows (the program reports what it saw).
+    QTest::newRow("EOverflow after the application: a box")
+        << kFailing << QStringList{"overflow"} << QStringList{"QT_QPA_PLATFORM=offscreen"}
+        << "^(?!.*Application Error).*$"
+        << "^caption: Application Error\\nerror icon: yes\\ntext: Exception EOverflow in module "
+               + kFailingModule + " at 0x[0-9a-f]+\\.\\nFloating point overflow\\.\\n$";
+}
+
+void StartupTest::failedStartReports()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, standardError);
+    QFETCH(QString, standardOutput);
+
+    const Run run = RunProgram(program, arguments, environment);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(Matches(standardError, run.standardError), qPrintable("stderr: " + run.standardError));
+    QVERIFY2(Matches(standardOutput, run.standardOutput),
+             qPrintable("stdout: " + run.standardOutput));
+}
+
+// A display that takes the connection and never answers: Qt waits inside its connect;
+// the watchdog reports it within 10 seconds.
+void StartupTest::silentDisplayIsReported()
+{
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    QLocalServer silent;
+    silent.setSocketOptions(QLocalServer::UserAccessOption);
+    QVERIFY(silent.listen(runtime.filePath(QStringLiteral("silent-0"))));
+    // Takes each connection and keeps it, answering nothing.
+    QList<QLocalSocket*> held;
+    connect(&silent, &QLocalServer::newConnection, &silent, [&] {
+        while (QLocalSocket* client = silent.nextPendingConnection())
+            held << client;
+    });
+
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    variables.remove(QStringLiteral("DISPLAY"));
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    variables.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("silent-0"));
+    variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    QProcess process;
+    process.setProcessEnvironment(variables);
+    QElapsedTimer clock;
+    clock.start();
+    process.start(kOrvane, {});
+    QVERIFY(process.waitForStarted());
+    // The server's connections are answered from this loop, so wait in it.
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 12000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!held.isEmpty());
+    QCOMPARE(process.exitCode(), 1);
+    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+    const QString error = '\n' + QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(Matches(Report("Exception", QStringLiteral("orvane"),
+                            "Cannot open the display: Wayland display \"silent-0\" with the Qt "
+                            "platform \"wayland\" does not answer\\."),
+                     error),
+             qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(StartupTest)
+#include "startup_test.moc"

@@ -1,0 +1,73 @@
+#include "ui/design_font.h"
+
+#include <cstdio>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QtGlobal>
+
+#include "ui/application_title.h"
+
+namespace {
+
+bool LoadDesignFace()
+{
+    const QString family = QString::fromLatin1(kDesignFontFamily);
+    // families() rather than hasFamily(), which would also run fontconfig's
+    // substitution rules on the name: a measurable part of start-up.
+    if (QFontDatabase::families().contains(family))
+        return true;
+    if (QFontDatabase::addApplicationFont(QString::fromLatin1(kDesignFontFile)) >= 0)
+        return true;
+    std::fprintf(stderr,
+                 "%s: the font \"%s\" is missing (Debian package %s); the window uses %s "
+                 "instead\n",
+                 qPrintable(ApplicationTitle()), kDesignFontFamily, kDesignFontPackage,
+                 kScalableFontFamily);
+    return false;
+}
+
+}  // namespace
+
+QFont DesignFont(int pixelSize, bool bold)
+{
+    QFont font(QString::fromLatin1(kDesignFontFamily));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+bool DesignFaceAvailable()
+{
+    static const bool available = LoadDesignFace();
+    return available;
+}
+
+int TextHeight(const QFont& font)
+{
+    return QFontMetrics(font).height();
+}
+
+bool IsBitmapFace(const QFont& font)
+{
+    const QFontInfo info(font);
+    return !QFontDatabase::isScalable(info.family(), info.styleName());
+}
+
+QFont FontForRatio(const QFont& designed, qreal ratio)
+{
+    if (qFuzzyCompare(ratio, 1.0) && DesignFaceAvailable())
+        return designed;
+    QFont scalable = designed;
+    // fontconfig's sans-serif face stands in when that package is missing too.
+    scalable.setFamilies({QString::fromLatin1(kScalableFontFamily), QStringLiteral("Sans Serif")});
+    scalable.setStyleName(QString());
+    for (int size = designed.pixelSize(); size > 1; --size) {
+        scalable.setPixelSize(size);
+        if (TextHeight(scalable) <= kDesignTextHeight)
+            break;
+    }
+    return scalable;
+}
