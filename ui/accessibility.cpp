@@ -3,12 +3,20 @@
 #include <QAccessible>
 #include <QString>
 #include <QWidget>
+#include <QtGlobal>
 
 #include "ui/accessible_field.h"
 
 void PrepareAccessibility()
 {
-    // TODO: late screen reader
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.4 reads the bus's IsEnabled and ScreenReaderEnabled once, when the application
+    // object is created, and never connects when a screen reader is started later (Qt 6.8
+    // follows the change). With this set the bridge registers at once, reader or not. A
+    // value the user set stays as it is.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
 }
 
 void InstallAccessibility()
