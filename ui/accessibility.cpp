@@ -1,11 +1,56 @@
 #include "ui/accessibility.h"
 
 #include <QAccessible>
+#include <QAccessibleObject>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
 
 #include "ui/accessible_field.h"
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Qt 6.4 has no announcement event, and Orca 43 speaks a changed text only for the focused
+// object; the focus stays on the pressed button. What Orca 43 does speak is a notification
+// that appears: "notification 304.8". So each window gets one object of that role, never
+// drawn and outside the tree of its controls, that "appears" with the text to announce.
+// Tried and not spoken by Orca 43: the button's name or description, a hidden label's
+// text, a name change of a notification or a status bar, an alert or a tooltip appearing.
+const char kAnnouncementName[] = "orvane_result_announcement";
+const char kAnnouncementText[] = "announcedText";
+
+class AccessibleAnnouncement : public QAccessibleObject {
+public:
+    explicit AccessibleAnnouncement(QObject* announcement) : QAccessibleObject(announcement) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? object()->property(kAnnouncementText).toString()
+                                         : QString();
+    }
+};
+
+QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QObject") && object != nullptr
+        && object->objectName() == QLatin1String(kAnnouncementName))
+        return new AccessibleAnnouncement(object);
+    return nullptr;
+}
+#endif
+
+}  // namespace
 
 void PrepareAccessibility()
 {
@@ -22,15 +67,28 @@ void PrepareAccessibility()
 void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleFieldFactory);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installFactory(AnnouncementFactory);
+#endif
 }
 
 void AnnounceResult(QWidget* source, const QString& text)
 {
+    if (source == nullptr || !QAccessible::isActive())
+        return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(source, text);
     QAccessible::updateAccessibility(&event);
 #else
-    (void)source;
-    (void)text;
+    QWidget* window = source->window();
+    auto* announcement =
+        window->findChild<QObject*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
+    if (announcement == nullptr) {
+        announcement = new QObject(window);
+        announcement->setObjectName(QLatin1String(kAnnouncementName));
+    }
+    announcement->setProperty(kAnnouncementText, text);
+    QAccessibleEvent event(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
 #endif
 }
