@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QAccessibleWidget>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -50,6 +51,17 @@ QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* obj
 }
 #endif
 
+// Qt exposes a top-level plain QWidget as a filler ("Client"); a screen reader announces a
+// window by the frame role. Qt's own classes with a role of their own (dialogs, message
+// boxes, main windows) are answered before the walk up their classes reaches QWidget.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType()
+        && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
 }  // namespace
 
 void PrepareAccessibility()
@@ -67,6 +79,7 @@ void PrepareAccessibility()
 void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleFieldFactory);
+    QAccessible::installFactory(WindowFactory);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installFactory(AnnouncementFactory);
 #endif

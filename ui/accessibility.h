@@ -10,7 +10,7 @@ class QWidget;
 void PrepareAccessibility();
 
 // Once, after the QApplication is created and before any window: the field's interface
-// that answers every text query.
+// that answers every text query, a window exposed as a frame.
 void InstallAccessibility();
 
 // Has a screen reader speak `text` (the converted value) once, as coming from `source`,

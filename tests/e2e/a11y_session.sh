@@ -32,7 +32,7 @@ a11y_reader_on() {
 a11y_probe() {
     local seconds=$1
     shift
-    timeout "$seconds" python3 "$A11Y_PROBE" "$1" "${A11Y_APP:-orvane}" "${@:2}" 2>>"$E2E_TMP/probe.log"
+    timeout "$seconds" /usr/bin/python3 "$A11Y_PROBE" "$1" "${A11Y_APP:-orvane}" "${@:2}" 2>>"$E2E_TMP/probe.log"
 }
 
 # Turns the probe's "ok"/"FAIL" lines into the harness's checks.
@@ -95,5 +95,5 @@ a11y_mark() {
 # The utterances since the last mark, one per line, without the log's decoration.
 a11y_spoken_since() {
     tail -n +"$((A11Y_MARK + 1))" "$A11Y_ORCA_LOG" |
-        sed -n "s/^.*SPEECH OUTPUT: '\(.*\)'.*$/\1/p"
+        sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p"
 }

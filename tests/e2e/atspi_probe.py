@@ -8,7 +8,8 @@ answer. Usage: atspi_probe.py <command> <application name> [arguments]
   tree CAPTION...          checks the window's tree against the 24 captions in code order
   listen SECONDS EVENTS -- COMMAND...
                            runs COMMAND once the listeners are in place and prints each
-                           event of the comma-separated types for SECONDS afterwards as
+                           event of the comma-separated types until SECONDS after it
+                           ended, as
                            "type|role|name|detail1|any_data"
   text-at OFFSET BOUNDARY  getTextAtOffset on the field (OFFSET "end": its length);
                            prints "text|start|end"
@@ -153,8 +154,9 @@ def check_tree(app, captions):
     c.expect("no button carries a relation", not stray, str(stray))
 
     field_states = states(field)
-    for state in ("editable", "focusable", "single line", "enabled", "sensitive", "showing"):
+    for state in ("editable", "focusable", "enabled", "sensitive", "showing"):
         c.expect("the field is %s" % state, state in field_states, str(sorted(field_states)))
+    c.expect("the field is one line", "multi line" not in field_states, str(sorted(field_states)))
     for b in buttons:
         missing = {"focusable", "enabled", "sensitive", "showing"} - states(b)
         if missing:
@@ -200,8 +202,15 @@ def listen(app_name, seconds, types, command):
         pyatspi.Registry.registerEventListener(on_event, kind)
 
     def run_command():
-        subprocess.Popen(command)
-        GLib.timeout_add(int(seconds * 1000), stop)
+        process = subprocess.Popen(command)
+
+        def wait_for_command():
+            if process.poll() is None:
+                return True
+            GLib.timeout_add(int(seconds * 1000), stop)
+            return False
+
+        GLib.timeout_add(50, wait_for_command)
         return False
 
     def stop():

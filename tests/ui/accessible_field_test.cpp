@@ -15,6 +15,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -342,6 +343,20 @@ private slots:
         field_->setEchoMode(QLineEdit::Password);
         QVERIFY(iface->state().passwordEdit);
         QCOMPARE(iface->textInterface()->text(0, 4), QString());
+    }
+
+    // A plain top-level widget reads as a window named by its title; a dialog keeps its
+    // own role.
+    void windowReadsAsAFrame()
+    {
+        window_->setWindowTitle(QStringLiteral("Orvane 1.0"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window_);
+        QCOMPARE(iface->role(), QAccessible::Window);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Orvane 1.0"));
+        QCOMPARE(iface->childCount(), 2);
+
+        QDialog dialog;
+        QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
     }
 
 private:
