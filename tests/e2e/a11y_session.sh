@@ -73,8 +73,8 @@ a11y_start_orca() {
     script -qfc "orca --replace --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
         >/dev/null 2>&1 </dev/null &
     E2E_PIDS+=("$!")
-    local i
-    for i in $(seq 1 80); do
+    local _
+    for _ in $(seq 1 80); do
         grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && break
         sleep 0.25
     done

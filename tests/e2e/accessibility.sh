@@ -47,9 +47,10 @@ forward=$(for c in "${captions[@]}"; do echo "push button|$c"; done
 backward=$(echo text
     for ((i = ${#captions[@]} - 1; i >= 0; i--)); do echo "push button|${captions[$i]}"; done
     echo text)
-e2e_expect_eq "Tab x26 from the field" "$forward" "$(focus_sequence $(printf 'Tab %.0s' $(seq 26)))"
-e2e_expect_eq "Shift+Tab x26 back" "$backward" \
-    "$(focus_sequence $(printf 'shift+Tab %.0s' $(seq 26)))"
+mapfile -t tabs < <(printf 'Tab\n%.0s' $(seq 26))
+mapfile -t shift_tabs < <(printf 'shift+Tab\n%.0s' $(seq 26))
+e2e_expect_eq "Tab x26 from the field" "$forward" "$(focus_sequence "${tabs[@]}")"
+e2e_expect_eq "Shift+Tab x26 back" "$backward" "$(focus_sequence "${shift_tabs[@]}")"
 
 e2e_case "the converted value as a text change"
 e2e_set_field "12"
@@ -80,8 +81,8 @@ else
     # Waits until Orca has said something matching the pattern since the mark, up to 4 s.
     # Prints what was said.
     heard() {
-        local i found=1
-        for i in $(seq 1 40); do
+        local _ found=1
+        for _ in $(seq 1 40); do
             a11y_spoken_since | grep -qF -- "$1" && { found=0; break; }
             sleep 0.1
         done
