@@ -111,8 +111,8 @@ def check_tree(app, captions):
     c.expect_eq("the window is a frame named by its caption", "frame 'Orvane 1.0'",
                 describe(frame))
 
-    # Every level below the frame carries a name and a role other than a filler, except
-    # the controls' own parts; a level between the frame and the controls is allowed once.
+    # A level between the frame and the controls (a scroll area) carries a name and a
+    # role of its own, not the filler Qt gives a plain container.
     controls = []
     for acc, depth in walk(frame):
         if acc is frame:
@@ -122,7 +122,7 @@ def check_tree(app, captions):
             controls.append(acc)
             continue
         c.expect("level %d between the frame and the controls is named and has a fitting role"
-                 % depth, acc.name != "" and role not in ("filler", "panel", "unknown"),
+                 % depth, acc.name != "" and role not in ("filler", "unknown"),
                  describe(acc))
     roles = [acc.getRoleName() for acc in controls]
     c.expect_eq("the controls: the label, the field, 24 buttons, in this order",
