@@ -1,0 +1,99 @@
+# What a screen-reader session adds to the end-to-end harness: the accessibility bus with
+# no screen reader announced yet, switching the reader on later, pyatspi questions each in
+# a process of its own, and Orca with its speech going to a null audio device.
+# Sourced after harness.sh.
+
+A11Y_PROBE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/atspi_probe.py
+
+# A session bus and the AT-SPI bus, with no screen reader running: IsEnabled stays false
+# until a11y_reader_on. Qt is not told to connect regardless; whatever makes the program
+# findable must come from the program. Orca writes its settings and dconf into HOME.
+a11y_start_bus() {
+    export HOME=$E2E_TMP/home
+    mkdir -p "$HOME"
+    export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share \
+        XDG_CACHE_HOME=$HOME/.cache
+    e2e_start_accessibility
+    unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+}
+
+# What a screen reader does when it starts: tells every toolkit through the bus.
+a11y_reader_on() {
+    local property
+    for property in IsEnabled ScreenReaderEnabled; do
+        dbus-send --session --dest=org.a11y.Bus /org/a11y/bus \
+            org.freedesktop.DBus.Properties.Set string:org.a11y.Status \
+            string:$property variant:boolean:true
+    done
+}
+
+# a11y_probe SECONDS COMMAND ARGS...: one pyatspi question in its own process; the probe's
+# output, and its exit code (124 when it did not answer in time).
+a11y_probe() {
+    local seconds=$1
+    shift
+    timeout "$seconds" /usr/bin/python3 "$A11Y_PROBE" "$1" "${A11Y_APP:-orvane}" "${@:2}" 2>>"$E2E_TMP/probe.log"
+}
+
+# Turns the probe's "ok"/"FAIL" lines into the harness's checks.
+a11y_report() {
+    local line any=0
+    while IFS= read -r line; do
+        case $line in
+            "ok   "*) echo "$line"; any=1 ;;
+            "FAIL "*) e2e_fail "${line#FAIL }"; any=1 ;;
+            *) echo "     $line" ;;
+        esac
+    done
+    [ "$any" = 1 ] || e2e_fail "the probe answered nothing"
+}
+
+# Waits up to the given seconds for the program on the desktop.
+a11y_wait_found() {
+    local seconds=$1 i
+    for i in $(seq 1 $((seconds * 4))); do
+        a11y_probe 3 found && return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# Orca with speech through speech-dispatcher and espeak-ng into a null ALSA device; its
+# debug log is A11Y_ORCA_LOG. Started after the program, as a
+# user who switches the reader on while it runs.
+a11y_start_orca() {
+    printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
+    mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
+    printf 'AudioOutputMethod "alsa"\nDefaultModule espeak-ng\nAddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"\n' \
+        >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
+    A11Y_ORCA_LOG=$E2E_TMP/orca.log
+    : >"$A11Y_ORCA_LOG"
+    # The debug log goes to the terminal that script gives it: Orca's file is line
+    # buffered only on a terminal, and script writes each line through to the log.
+    script -qfc "orca --replace --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
+        >/dev/null 2>&1 </dev/null &
+    E2E_PIDS+=("$!")
+    local _
+    for _ in $(seq 1 80); do
+        grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && break
+        sleep 0.25
+    done
+    # Orca's own processes and speech-dispatcher: stopped by PID like the rest.
+    local pid
+    for pid in $(pgrep -u "$(id -u)" -f "^(/usr/bin/python3 /usr/bin/orca|/usr/bin/speech-dispatcher)" ); do
+        [ -r "/proc/$pid/environ" ] && tr '\0' '\n' <"/proc/$pid/environ" |
+            grep -qxF "HOME=$HOME" && E2E_PIDS+=("$pid")
+    done
+    grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG"
+}
+
+# Marks the log so that a11y_spoken_since reads only what came after.
+a11y_mark() {
+    A11Y_MARK=$(wc -l <"$A11Y_ORCA_LOG")
+}
+
+# The utterances since the last mark, one per line, without the log's decoration.
+a11y_spoken_since() {
+    tail -n +"$((A11Y_MARK + 1))" "$A11Y_ORCA_LOG" |
+        sed -n "s/^.*SPEECH OUTPUT: '\(.*\)' *{.*$/\1/p"
+}

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The calculator as a screen-reader user and a keyboard-only user meet it, read through
+# the real accessibility stack: the AT-SPI bus, pyatspi as the client, and Orca speaking
+# into a null audio device. The screen reader is switched on only after the program has
+# started, as when a user starts it later.
+# Usage: accessibility.sh <orvane binary>
+source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/a11y_session.sh"
+orvane=$1
+
+INFO_TEXT="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
+mapfile -t captions < <(e2e_captions "$orvane")
+
+e2e_start_x
+a11y_start_bus
+e2e_start_app "$orvane"
+
+e2e_case "found when the screen reader is switched on after start-up"
+a11y_reader_on
+if a11y_wait_found 5; then
+    echo "ok   the program is on the desktop"
+else
+    e2e_fail "the program is not on the desktop 5 s after the reader was switched on"
+    # The remaining checks need the program on the bus: start it again with Qt told to
+    # connect regardless.
+    e2e_stop_pid "$E2E_APP_PID"
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 e2e_start_app "$orvane"
+    a11y_wait_found 5 || e2e_die "the program is not on the desktop even when forced"
+fi
+e2e_track_registry
+
+e2e_case "the tree: roles, names, relations and states"
+a11y_report < <(a11y_probe 30 tree "${captions[@]}")
+
+# Prints "role|name" of each object that gained the focus while the keys were pressed;
+# the field as "text" alone, whatever it is named.
+focus_sequence() {
+    a11y_probe 30 listen 1 object:state-changed:focused -- xdotool key --delay 60 "$@" |
+        awk -F'|' '$4 == 1 { print ($2 == "text" ? "text" : $2 "|" $3) }'
+}
+
+e2e_case "the focus sequence through AT-SPI focus events"
+e2e_click_field
+forward=$(for c in "${captions[@]}"; do echo "push button|$c"; done
+    echo text
+    echo "push button|${captions[0]}")
+backward=$(echo text
+    for ((i = ${#captions[@]} - 1; i >= 0; i--)); do echo "push button|${captions[$i]}"; done
+    echo text)
+mapfile -t tabs < <(printf 'Tab\n%.0s' $(seq 26))
+mapfile -t shift_tabs < <(printf 'shift+Tab\n%.0s' $(seq 26))
+e2e_expect_eq "Tab x26 from the field" "$forward" "$(focus_sequence "${tabs[@]}")"
+e2e_expect_eq "Shift+Tab x26 back" "$backward" "$(focus_sequence "${shift_tabs[@]}")"
+
+e2e_case "the converted value as a text change"
+e2e_set_field "12"
+read -r -a xy <<<"$(e2e_button_xy 0)"
+events=$(a11y_probe 20 listen 1 object:text-changed:insert -- \
+    xdotool mousemove --window "$E2E_WIN" "$(e2e_px "${xy[0]}")" "$(e2e_px "${xy[1]}")" click 1)
+e2e_expect_true "an insert of 304.8 into the field after 12 and 'in to mm'" \
+    grep -qx 'object:text-changed:insert|text|.*|304.8' <<<"$events"
+
+e2e_case "a box as an alert"
+e2e_set_field "abc"
+e2e_click_button 0
+box=$(e2e_wait_window "orvane" 5)
+if [ -z "$box" ]; then
+    e2e_fail "no box"
+else
+    e2e_wait_focus "$box"
+    sleep 0.3
+    a11y_report < <(a11y_probe 20 box "$INFO_TEXT")
+    e2e_keys Return
+    e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
+fi
+
+e2e_case "what Orca says"
+if ! a11y_start_orca; then
+    e2e_fail "Orca did not start speaking"
+else
+    # Waits until Orca has said something matching the pattern since the mark, up to 4 s.
+    # Prints what was said.
+    heard() {
+        local _ found=1
+        for _ in $(seq 1 40); do
+            a11y_spoken_since | grep -qF -- "$1" && { found=0; break; }
+            sleep 0.1
+        done
+        a11y_spoken_since | sed 's/^/     heard: /' >&2
+        return $found
+    }
+    e2e_set_field "12"
+    xdotool key Tab
+    sleep 0.9
+    a11y_mark
+    xdotool key space
+    e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
+        heard "304.8"
+    e2e_set_field "1e308"
+    xdotool key Tab
+    sleep 0.9
+    a11y_mark
+    xdotool key space
+    e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
+    e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
+    e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
+fi
+
+e2e_case "end-of-text queries answer within 2 s"
+e2e_set_field "12 in to mm"
+for boundary in char word-start word-end sentence-start sentence-end line-start line-end; do
+    answer=$(a11y_probe 2 text-at end "$boundary")
+    code=$?
+    if [ "$code" = 124 ]; then
+        e2e_fail "getTextAtOffset(end, $boundary): no answer within 2 s"
+        continue
+    fi
+    IFS='|' read -r text start end <<<"$answer"
+    # The piece at the end is the last word or sentence, the whole line, or nothing.
+    case $text in
+        "" | mm | "12 in to mm" | " mm") echo "ok   getTextAtOffset(end, $boundary): '$text' $start..$end" ;;
+        *) e2e_fail "getTextAtOffset(end, $boundary): '$text' $start..$end" ;;
+    esac
+done
+e2e_expect_true "the program still answers over AT-SPI" a11y_probe 3 found
+e2e_expect_eq "the program still takes keys" "12 in to mm" "$(e2e_read_field)"
+
+e2e_finish

@@ -1,0 +1,107 @@
+#include "ui/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <QtGlobal>
+
+#include "ui/accessible_field.h"
+
+namespace {
+
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Qt 6.4 has no announcement event, and Orca 43 speaks a changed text only for the focused
+// object; the focus stays on the pressed button. What Orca 43 does speak is a notification
+// that appears: "notification 304.8". So each window gets one object of that role, never
+// drawn and outside the tree of its controls, that "appears" with the text to announce.
+// Tried and not spoken by Orca 43: the button's name or description, a hidden label's
+// text, a name change of a notification or a status bar, an alert or a tooltip appearing.
+const char kAnnouncementName[] = "orvane_result_announcement";
+const char kAnnouncementText[] = "announcedText";
+
+class AccessibleAnnouncement : public QAccessibleObject {
+public:
+    explicit AccessibleAnnouncement(QObject* announcement) : QAccessibleObject(announcement) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(object()->parent());
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return QAccessible::State(); }
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? object()->property(kAnnouncementText).toString()
+                                         : QString();
+    }
+};
+
+QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QObject") && object != nullptr
+        && object->objectName() == QLatin1String(kAnnouncementName))
+        return new AccessibleAnnouncement(object);
+    return nullptr;
+}
+#endif
+
+// Qt exposes a top-level plain QWidget as a filler ("Client"); a screen reader announces a
+// window by the frame role. Qt's own classes with a role of their own (dialogs, message
+// boxes, main windows) are answered before the walk up their classes reaches QWidget.
+QAccessibleInterface* WindowFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType()
+        && static_cast<QWidget*>(object)->isWindow())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+}  // namespace
+
+void PrepareAccessibility()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.4 reads the bus's IsEnabled and ScreenReaderEnabled once, when the application
+    // object is created, and never connects when a screen reader is started later (Qt 6.8
+    // follows the change). With this set the bridge registers at once, reader or not. A
+    // value the user set stays as it is.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+#endif
+}
+
+void InstallAccessibility()
+{
+    QAccessible::installFactory(AccessibleFieldFactory);
+    QAccessible::installFactory(WindowFactory);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::installFactory(AnnouncementFactory);
+#endif
+}
+
+void AnnounceResult(QWidget* source, const QString& text)
+{
+    if (source == nullptr || !QAccessible::isActive())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent event(source, text);
+    QAccessible::updateAccessibility(&event);
+#else
+    QWidget* window = source->window();
+    auto* announcement =
+        window->findChild<QObject*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
+    if (announcement == nullptr) {
+        announcement = new QObject(window);
+        announcement->setObjectName(QLatin1String(kAnnouncementName));
+    }
+    announcement->setProperty(kAnnouncementText, text);
+    QAccessibleEvent event(announcement, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+#endif
+}
