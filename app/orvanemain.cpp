@@ -8,6 +8,7 @@
 #include "app/display_watch.h"
 #include "app/session_end.h"
 #include "conversion/decimal_separator.h"
+#include "ui/accessibility.h"
 #include "ui/orvane.h"
 #include "ui/startup_failure.h"
 
@@ -18,7 +19,9 @@ int main(int argc, char** argv)
     std::unique_ptr<OrvaneApplication> application;
     try {
         LoadDecimalSeparator();
+        PrepareAccessibility();
         application = OpenDisplay(argc, argv);
+        InstallAccessibility();
         // Wayland compositors match the window to its menu entry and icon by this id.
         QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
         TfrmOrvane frmOrvane;

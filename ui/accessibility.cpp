@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QList>
+#include <QScrollArea>
 #include <QString>
 #include <QVariant>
 #include <QWidget>
@@ -51,14 +53,79 @@ QAccessibleInterface* AnnouncementFactory(const QString& className, QObject* obj
 }
 #endif
 
+// A scroll area stands between a window and its controls as three unnamed levels: the
+// area, its viewport and the widget it scrolls. A screen reader gains nothing from them,
+// so the window lists the scrolled widget in the area's place, as one named pane.
+QWidget* ScrolledWidget(QWidget* child)
+{
+    auto* area = qobject_cast<QScrollArea*>(child);
+    return area != nullptr && area->widget() != nullptr ? area->widget() : child;
+}
+
 // Qt exposes a top-level plain QWidget as a filler ("Client"); a screen reader announces a
-// window by the frame role. Qt's own classes with a role of their own (dialogs, message
-// boxes, main windows) are answered before the walk up their classes reaches QWidget.
+// window by the frame role.
+class AccessibleWindow : public QAccessibleWidget {
+public:
+    explicit AccessibleWindow(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    int childCount() const override { return static_cast<int>(Children().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> children = Children();
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children.at(index))
+                   : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child != nullptr && child->object() != nullptr && child->object()->isWidgetType()
+                   ? static_cast<int>(Children().indexOf(static_cast<QWidget*>(child->object())))
+                   : -1;
+    }
+
+private:
+    QList<QWidget*> Children() const
+    {
+        QList<QWidget*> children;
+        for (QWidget* child : widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow())
+                children.append(ScrolledWidget(child));
+        }
+        return children;
+    }
+};
+
+// The scrolled widget as the window's pane: its parent is the window, past the area and
+// its viewport.
+class AccessiblePane : public QAccessibleWidget {
+public:
+    explicit AccessiblePane(QWidget* pane) : QAccessibleWidget(pane, QAccessible::Pane) {}
+
+    QAccessibleInterface* parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(widget()->window());
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        return type == QAccessible::Name ? QStringLiteral("Conversions")
+                                         : QAccessibleWidget::text(type);
+    }
+};
+
+// Qt's own classes with a role of their own (dialogs, message boxes, main windows) are
+// answered before the walk up their classes reaches QWidget.
 QAccessibleInterface* WindowFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("QWidget") && object != nullptr && object->isWidgetType()
-        && static_cast<QWidget*>(object)->isWindow())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className != QLatin1String("QWidget") || object == nullptr || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (widget->isWindow())
+        return new AccessibleWindow(widget);
+    QWidget* viewport = widget->parentWidget();
+    auto* area =
+        viewport != nullptr ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    if (area != nullptr && area->widget() == widget && area->parentWidget() == area->window())
+        return new AccessiblePane(widget);
     return nullptr;
 }
 

@@ -59,6 +59,8 @@ MessageBox::MessageBox(Icon icon, const QString& caption, const QString& text, Q
     layout->setSizeConstraint(QLayout::SetFixedSize);
     if (icon == Icon::Error) {
         auto* picture = new QLabel(this);
+        // Tells a screen reader which box this is before it reads the text.
+        picture->setAccessibleName(QStringLiteral("Error"));
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
         picture->setPixmap(style()
                                ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this)

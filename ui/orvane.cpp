@@ -7,6 +7,7 @@
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/number_text.h"
+#include "ui/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/design_font.h"
 #include "ui/message_boxes.h"
@@ -88,6 +89,9 @@ void TfrmOrvane::ConvertValue(ConversionCode code)
     const QString result = QString::fromStdString(converted);
     if (edFrom->text() != result)
         edFrom->setText(result);
+    // The focus stays on the button, and a screen reader speaks a changed text only for
+    // the focused control: the value is announced.
+    AnnounceResult(edFrom, result);
 }
 
 void TfrmOrvane::ScaleControls(int numerator, int denominator)

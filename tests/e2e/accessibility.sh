@@ -60,19 +60,25 @@ events=$(a11y_probe 20 listen 1 object:text-changed:insert -- \
 e2e_expect_true "an insert of 304.8 into the field after 12 and 'in to mm'" \
     grep -qx 'object:text-changed:insert|text|.*|304.8' <<<"$events"
 
-e2e_case "a box as an alert"
-e2e_set_field "abc"
-e2e_click_button 0
-box=$(e2e_wait_window "orvane" 5)
-if [ -z "$box" ]; then
-    e2e_fail "no box"
-else
+# input | text of the box it brings | the name of its icon ("" for none)
+while IFS='|' read -r input text icon; do
+    e2e_case "the box for '$input' as an alert"
+    e2e_set_field "$input"
+    e2e_click_button 0
+    box=$(e2e_wait_window "orvane" 5)
+    if [ -z "$box" ]; then
+        e2e_fail "no box"
+        continue
+    fi
     e2e_wait_focus "$box"
     sleep 0.3
-    a11y_report < <(a11y_probe 20 box "$INFO_TEXT")
+    a11y_report < <(a11y_probe 20 box "$text" "$icon")
     e2e_keys Return
     e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
-fi
+done <<ROWS
+abc|$INFO_TEXT|
+1e308|Floating point overflow.|Error
+ROWS
 
 e2e_case "what Orca says"
 if ! a11y_start_orca; then
@@ -104,6 +110,11 @@ else
     e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
     e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
     e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
+    sleep 0.9
+    a11y_mark
+    xdotool key shift+Tab
+    e2e_expect_true "the instruction is spoken with the field" \
+        heard "Input value you need to convert and press button with converting direction"
 fi
 
 e2e_case "end-of-text queries answer within 2 s"

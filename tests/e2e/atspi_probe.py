@@ -169,7 +169,8 @@ def check_tree(app, captions):
     return 1 if c.failed else 0
 
 
-def check_box(app, text):
+def check_box(app, text, icon_name):
+    """icon_name: the name of the box's icon, "" where the box has none."""
     c = Checks()
     alerts = [acc for acc in app if acc is not None and acc.getRoleName() == "alert"]
     c.expect_eq("one box exposed as an alert", 1, len(alerts))
@@ -179,6 +180,10 @@ def check_box(app, text):
     box = alerts[0]
     names = [acc.name for acc, _ in walk(box)]
     c.expect("the alert holds the text", text in names, str(names))
+    # Qt exposes a label that shows a picture with the label role.
+    pictures = [acc.name for acc, _ in walk(box)
+                if acc.getRoleName() in ("label", "icon", "image") and acc.name != text]
+    c.expect_eq("its icon's name", [icon_name] if icon_name else [], pictures)
     buttons = [acc for acc, _ in walk(box) if acc.getRoleName() == "push button"]
     c.expect_eq("one button, OK", ["OK"], [b.name for b in buttons])
     if buttons:
@@ -234,7 +239,7 @@ def main():
     if command == "tree":
         return check_tree(app, args)
     if command == "box":
-        return check_box(app, args[0])
+        return check_box(app, args[0], args[1] if len(args) > 1 else "")
     if command == "name":
         acc = first(app, args[0])
         print(acc.name if acc is not None else "")

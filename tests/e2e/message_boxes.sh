@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Bad input and overflow as a person meets them: a box captioned with the application
 # title, with or without the error icon, closed from the keyboard, the field left as
-# it was, the program going on. The boxes' texts are read in screen_reader.sh.
+# it was, the program going on. The boxes' texts are read over AT-SPI in accessibility.sh.
 # Usage: message_boxes.sh <orvane binary>
 source "$(dirname "$0")/harness.sh"
 orvane=$1

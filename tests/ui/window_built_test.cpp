@@ -92,7 +92,10 @@ void WindowBuiltTest::controls()
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     } else if (auto* field = qobject_cast<TEdit*>(control)) {
         QCOMPARE(field->text(), caption);
-        QVERIFY(!field->accessibleName().isEmpty());
+        // Named by the instruction above it, through the label's buddy.
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                 QStringLiteral("Input value you need to convert and press button with "
+                                "converting direction"));
     }
 }
 
