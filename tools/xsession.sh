@@ -72,3 +72,34 @@ xs_start_x() {
     cat "$XS_TMP/openbox.log" >&2
     xs_die "openbox did not come up on $DISPLAY"
 }
+
+# Starts what a desktop session offers screen readers: a session bus and the AT-SPI
+# bus launcher, no screen reader announced on it yet. Sets XS_A11Y_BUS, the
+# accessibility bus.
+xs_start_accessibility() {
+    local i launcher
+    dbus-daemon --session --nofork --nopidfile --print-address=1 \
+        >"$XS_TMP/session-bus" 2>/dev/null &
+    XS_PIDS+=("$!")
+    for i in $(seq 1 100); do
+        [ -s "$XS_TMP/session-bus" ] && break
+        sleep 0.05
+    done
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$XS_TMP/session-bus")
+    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+    launcher=$!
+    XS_PIDS+=("$launcher")
+    XS_A11Y_BUS=""
+    for i in $(seq 1 100); do
+        XS_A11Y_BUS=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal \
+            /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
+        [ -n "$XS_A11Y_BUS" ] && break
+        sleep 0.05
+    done
+    [ -n "$XS_A11Y_BUS" ] || xs_die "no accessibility bus"
+    # The launcher's own bus daemon, stopped by its PID like the rest.
+    local daemons
+    mapfile -t daemons < <(pgrep -P "$launcher")
+    XS_PIDS+=("${daemons[@]}")
+}

@@ -27,34 +27,11 @@ e2e_captions() {
     "$(dirname "$1")/convert/orvane-convert" --list | cut -f 2
 }
 
-# Starts what a desktop session offers screen readers: a session bus and the AT-SPI
-# bus launcher, with Qt told to use them. Sets E2E_A11Y_BUS, the accessibility bus.
+# The session's accessibility bus (tools/xsession.sh), with Qt told to connect to it
+# whether or not a screen reader is running. Sets E2E_A11Y_BUS.
 e2e_start_accessibility() {
-    local i launcher
-    dbus-daemon --session --nofork --nopidfile --print-address=1 \
-        >"$E2E_TMP/session-bus" 2>/dev/null &
-    E2E_PIDS+=("$!")
-    for i in $(seq 1 100); do
-        [ -s "$E2E_TMP/session-bus" ] && break
-        sleep 0.05
-    done
-    export DBUS_SESSION_BUS_ADDRESS
-    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$E2E_TMP/session-bus")
-    /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
-    launcher=$!
-    E2E_PIDS+=("$launcher")
-    E2E_A11Y_BUS=""
-    for i in $(seq 1 100); do
-        E2E_A11Y_BUS=$(dbus-send --session --dest=org.a11y.Bus --print-reply=literal \
-            /org/a11y/bus org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ')
-        [ -n "$E2E_A11Y_BUS" ] && break
-        sleep 0.05
-    done
-    [ -n "$E2E_A11Y_BUS" ] || e2e_die "no accessibility bus"
-    # The launcher's own bus daemon, stopped by its PID like the rest.
-    local daemons
-    mapfile -t daemons < <(pgrep -P "$launcher")
-    E2E_PIDS+=("${daemons[@]}")
+    xs_start_accessibility
+    E2E_A11Y_BUS=$XS_A11Y_BUS
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
