@@ -38,6 +38,12 @@ BOUNDARIES = {
 INSTRUCTION = "Input value you need to convert and press button with converting direction"
 
 
+def role(acc):
+    """The role's name; Debian 13's AT-SPI (2.56) calls a push button "button"."""
+    name = acc.getRoleName()
+    return "push button" if name == "button" else name
+
+
 def find_app(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -63,7 +69,7 @@ def walk(acc, depth=0):
 
 def first(root, role_name):
     for acc, _ in walk(root):
-        if acc.getRoleName() == role_name:
+        if role(acc) == role_name:
             return acc
     return None
 
@@ -82,7 +88,7 @@ def relations(acc):
 
 
 def describe(acc):
-    return "%s '%s'" % (acc.getRoleName(), acc.name)
+    return "%s '%s'" % (role(acc), acc.name)
 
 
 class Checks:
@@ -102,7 +108,7 @@ class Checks:
 
 def check_tree(app, captions):
     c = Checks()
-    c.expect_eq("the application's role", "application", app.getRoleName())
+    c.expect_eq("the application's role", "application", role(app))
     frames = [child for child in app if child is not None]
     c.expect_eq("one top-level window", 1, len(frames))
     if not frames:
@@ -117,14 +123,14 @@ def check_tree(app, captions):
     for acc, depth in walk(frame):
         if acc is frame:
             continue
-        role = acc.getRoleName()
-        if role in ("label", "text", "push button"):
+        kind = role(acc)
+        if kind in ("label", "text", "push button"):
             controls.append(acc)
             continue
         c.expect("level %d between the frame and the controls is named and has a fitting role"
-                 % depth, acc.name != "" and role not in ("filler", "unknown"),
+                 % depth, acc.name != "" and kind not in ("filler", "unknown"),
                  describe(acc))
-    roles = [acc.getRoleName() for acc in controls]
+    roles = [role(acc) for acc in controls]
     c.expect_eq("the controls: the label, the field, 24 buttons, in this order",
                 ["label", "text"] + ["push button"] * 24, roles)
     if roles != ["label", "text"] + ["push button"] * 24:
@@ -148,7 +154,7 @@ def check_tree(app, captions):
                  str([describe(t) for t in targets]))
     for kind, targets in relations(label):
         c.expect("the label's relation '%s' points at the field" % kind,
-                 kind == "label for" and all(t.getRoleName() == "text" for t in targets),
+                 kind == "label for" and all(role(t) == "text" for t in targets),
                  str([describe(t) for t in targets]))
     stray = [(b.name, kind) for b in buttons for kind, _ in relations(b)]
     c.expect("no button carries a relation", not stray, str(stray))
@@ -172,7 +178,7 @@ def check_tree(app, captions):
 def check_box(app, text, icon_name):
     """icon_name: the name of the box's icon, "" where the box has none."""
     c = Checks()
-    alerts = [acc for acc in app if acc is not None and acc.getRoleName() == "alert"]
+    alerts = [acc for acc in app if acc is not None and role(acc) == "alert"]
     c.expect_eq("one box exposed as an alert", 1, len(alerts))
     if not alerts:
         print("     top-level: %s" % [describe(acc) for acc in app if acc is not None])
@@ -182,9 +188,9 @@ def check_box(app, text, icon_name):
     c.expect("the alert holds the text", text in names, str(names))
     # Qt exposes a label that shows a picture with the label role.
     pictures = [acc.name for acc, _ in walk(box)
-                if acc.getRoleName() in ("label", "icon", "image") and acc.name != text]
+                if role(acc) in ("label", "icon", "image") and acc.name != text]
     c.expect_eq("its icon's name", [icon_name] if icon_name else [], pictures)
-    buttons = [acc for acc, _ in walk(box) if acc.getRoleName() == "push button"]
+    buttons = [acc for acc, _ in walk(box) if role(acc) == "push button"]
     c.expect_eq("one button, OK", ["OK"], [b.name for b in buttons])
     if buttons:
         c.expect("OK has the focus", "focused" in states(buttons[0]),
@@ -198,7 +204,7 @@ def listen(app_name, seconds, types, command):
             source = event.source
             if source.getApplication().name != app_name:
                 return
-            print("%s|%s|%s|%s|%s" % (event.type, source.getRoleName(), source.name,
+            print("%s|%s|%s|%s|%s" % (event.type, role(source), source.name,
                                       event.detail1, event.any_data), flush=True)
         except Exception:  # an object gone by the time it is read
             pass
