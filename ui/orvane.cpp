@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include <QResizeEvent>
+
 #include "base/exception.h"
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
@@ -149,11 +151,20 @@ bool TfrmOrvane::event(QEvent* event)
         // Qt keeps the window's size in the old screen's pixels, which on a screen of
         // another ratio is another size in device-independent pixels. Once Qt has
         // applied that, the window asks for the size it had.
-        const QSize kept = size();
+        QSize kept = size();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // Qt 6.8 (measured with 6.8.2) has already resized the window to the old screen's
+        // pixels when this arrives (Qt 6.4 does it afterwards): the size to keep is the
+        // one before that resize.
+        if (!qFuzzyCompare(devicePixelRatioF(), faceRatio_) && sizeBeforeLastResize_.isValid())
+            kept = sizeBeforeLastResize_;
+#endif
         FitFacesToScreen();
         if (isVisible() && windowState() == Qt::WindowNoState)
             QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
     }
+    if (event->type() == QEvent::Resize)
+        sizeBeforeLastResize_ = static_cast<QResizeEvent*>(event)->oldSize();
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:

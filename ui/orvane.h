@@ -51,5 +51,6 @@ private:
     QFont designedLabelFont_;
     qreal faceRatio_ = 0;
     QSize designedOuterSize_;
+    QSize sizeBeforeLastResize_;
     bool frameAdjusted_ = false;
 };

@@ -29,6 +29,8 @@ move_and_wait() {
 }
 
 e2e_start_app "$orvane"
+# The focus on a button: the field's blinking caret would make the pictures differ.
+e2e_keys Tab
 e2e_case "on the screen of ratio 1"
 e2e_expect_eq "outer place and size" "192 133 469 363" "$(e2e_outer_geometry "$E2E_WIN")"
 read -r w h <<<"$(client_size)"
