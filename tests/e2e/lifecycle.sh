@@ -101,7 +101,7 @@ ALRM TERM
 ROWS
 
 e2e_case "an alarm the caller set before exec still rings"
-alarm_seconds=5
+alarm_seconds=8
 start=$(date +%s%N)
 e2e_launch python3 -c 'import os, signal, sys
 signal.alarm(int(sys.argv[1]))
