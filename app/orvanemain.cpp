@@ -26,7 +26,6 @@ int main(int argc, char** argv)
         QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
         TfrmOrvane frmOrvane;
         frmOrvane.show();
-        const SessionEndWatch sessionEnd(*application);
         return QApplication::exec();
     } catch (...) {
         return ReportStartupFailure(std::current_exception());

@@ -1,27 +1,10 @@
 #pragma once
 
-#include <memory>
-
-class QCoreApplication;
-class QSocketNotifier;
-
 // A log-off ends the session's programs with SIGTERM, and SIGHUP when their terminal goes;
-// either ends this program with exit code 0, as closing its window does.
+// either ends this program at once with exit code 0, as closing its window does. There
+// is nothing to save, and the window is not taken down first: its teardown talks to the
+// display, and a display that no longer answers would hold the end for ever.
+// A signal the caller set to be ignored (nohup) stays ignored.
 
-// Installs the handlers; call first thing in main. From then on a signal before or after
-// the loop ends the process at once (there is nothing to save), one while the loop runs
-// ends the loop.
+// Installs the handlers; call first thing in main.
 void HandleSessionEnd() noexcept;
-
-// While it exists, SIGTERM and SIGHUP end `app`'s loops with exit code 0: the handler
-// writes to a pipe that the loop watches. Create it just before exec().
-class SessionEndWatch {
-public:
-    explicit SessionEndWatch(QCoreApplication& app);
-    ~SessionEndWatch();
-    SessionEndWatch(const SessionEndWatch&) = delete;
-    SessionEndWatch& operator=(const SessionEndWatch&) = delete;
-
-private:
-    std::unique_ptr<QSocketNotifier> notifier_;
-};

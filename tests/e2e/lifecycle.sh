@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # How the process ends: closed through the window manager or by the end of the session
-# it exits with 0; when it cannot start (no X server to talk to, or one that never
+# it exits with 0, also while its display is frozen; a signal or alarm the caller set up
+# stays as it was; when it cannot start (no X server to talk to, or one that never
 # answers) it exits with 1 and the start-up failure report, without a crash.
 # Usage: lifecycle.sh <orvane binary>
 source "$(dirname "$0")/harness.sh"
@@ -58,18 +59,82 @@ for signal in TERM HUP; do
     done
 done
 
-# The report of a failed start-up, the last lines on standard error (Qt's own messages
-# before it differ between its versions): the caption, the exception's class, module
-# and address, and a message that names the display.
-# expect_report LOG DISPLAY-NAME
+# A server that stops answering (here stopped outright) cannot hold the end: the window's
+# teardown would wait on it for ever, so the session's end does without it.
+for signal in TERM HUP; do
+    e2e_case "SIG$signal while the display is frozen"
+    e2e_start_app "$orvane"
+    kill -STOP "$XS_XVFB_PID"
+    kill -"$signal" "$E2E_APP_PID"
+    e2e_wait_app_exit
+    kill -CONT "$XS_XVFB_PID"
+    e2e_expect_eq "the first signal ends it: exit code" "0" "$E2E_APP_EXIT"
+done
+
+# What the caller set up stands: a signal it ignores stays ignored (nohup), and so does
+# SIGALRM; an alarm it set before exec still rings.
+e2e_case "started by nohup: SIGHUP leaves it running"
+e2e_launch nohup "$orvane"
+e2e_expect_true "the window appears" test -n "$(e2e_wait_window "Orvane 1.0" 15)"
+kill -HUP "$E2E_APP_PID"
+sleep 0.5
+e2e_expect_true "still running after SIGHUP" kill -0 "$E2E_APP_PID"
+kill -TERM "$E2E_APP_PID"
+e2e_wait_app_exit
+e2e_expect_eq "SIGTERM still ends it: exit code" "0" "$E2E_APP_EXIT"
+
+# ignored signal | the signal that then ends it
+while read -r ignored ender; do
+    e2e_case "SIG$ignored ignored by the caller stays ignored"
+    # shellcheck disable=SC2016  # $0 is the inner shell's
+    e2e_launch bash -c 'trap "" '"$ignored"'; exec "$0"' "$orvane"
+    e2e_expect_true "the window appears" test -n "$(e2e_wait_window "Orvane 1.0" 15)"
+    kill -"$ignored" "$E2E_APP_PID"
+    sleep 0.5
+    e2e_expect_true "still running after SIG$ignored" kill -0 "$E2E_APP_PID"
+    kill -"$ender" "$E2E_APP_PID"
+    e2e_wait_app_exit
+    e2e_expect_eq "SIG$ender ends it: exit code" "0" "$E2E_APP_EXIT"
+done <<ROWS
+TERM HUP
+ALRM TERM
+ROWS
+
+e2e_case "an alarm the caller set before exec still rings"
+alarm_seconds=8
+start=$(date +%s%N)
+e2e_launch python3 -c 'import os, signal, sys
+signal.alarm(int(sys.argv[1]))
+os.execv(sys.argv[2], sys.argv[2:])' "$alarm_seconds" "$orvane"
+e2e_expect_true "the window appears" test -n "$(e2e_wait_window "Orvane 1.0" "$alarm_seconds")"
+e2e_expect_true "running once its window is up" kill -0 "$E2E_APP_PID"
+for _ in $(seq 1 200); do
+    kill -0 "$E2E_APP_PID" 2>/dev/null || break
+    sleep 0.05
+done
+elapsed_ms=$((($(date +%s%N) - start) / 1000000))
+e2e_wait_app_exit
+e2e_expect_eq "ended by SIGALRM (128 + 14)" "142" "$E2E_APP_EXIT"
+e2e_expect_true "at the alarm (${elapsed_ms} ms)" test "$elapsed_ms" -ge $((alarm_seconds * 1000 - 100))
+
+# The report of a failed start-up: the caption, the exception's class, module and
+# address, and a message that names the display. Until the application object exists
+# Qt's qt.qpa lines are held back unless the user asks Qt for them, so the report stands
+# alone; Qt's other messages before it differ between its versions.
+# expect_report LOG NAMED alone|qt.qpa|any
 expect_report() {
-    e2e_expect_true "the report: Application Error, class, module, address, the display" \
-        python3 - "$1" "$2" <<'PY'
+    e2e_expect_true "the report naming $2 ($3)" python3 - "$@" <<'PY'
 import re, sys
-text = open(sys.argv[1]).read()
-pattern = (r"(^|\n)Application Error\nException Exception in module orvane at 0x[0-9a-f]+\.\n"
-           r"Cannot open the display: [^\n]*" + re.escape(sys.argv[2]) + r"[^\n]*\.\n$")
-sys.exit(0 if re.search(pattern, text) else 1)
+text, named, before = open(sys.argv[1]).read(), sys.argv[2], sys.argv[3]
+report = (r"Application Error\nException Exception in module orvane at 0x[0-9a-f]+\.\n"
+          r"Cannot open the display: " + re.escape(named) + r"\.\n")
+if before == "alone":
+    ok = re.fullmatch(report, text)
+else:
+    ok = re.fullmatch(r"(.*\n)?" + report, text, re.S)
+    if before == "qt.qpa":
+        ok = ok and re.search(r"^qt\.qpa\.", text, re.M)
+sys.exit(0 if ok else 1)
 PY
 }
 
@@ -96,9 +161,8 @@ code=$?
 elapsed_ms=$((($(date +%s%N) - start) / 1000000))
 e2e_expect_eq "exit code" "1" "$code"
 e2e_expect_true "reported within 10 s (${elapsed_ms} ms)" test "$elapsed_ms" -lt 10000
-expect_report "$E2E_TMP/silent.log" "\":$silent_display\""
-e2e_expect_true "it says the display does not answer" \
-    grep -q '^Cannot open the display: .* does not answer\.$' "$E2E_TMP/silent.log"
+expect_report "$E2E_TMP/silent.log" \
+    "X display \":$silent_display\" with the Qt platform \"xcb\" does not answer" alone
 
 for signal in TERM HUP; do
     e2e_case "SIG$signal while start-up waits for an X server that does not answer"
@@ -113,20 +177,28 @@ done
 rm -f "$silent_socket"
 
 absent_display=$((60000 + RANDOM % 1000))
-# how the display is missing | what the report names | environment for the program
-while IFS='|' read -r how named environment; do
+absent_x="X display \":$absent_display\" with the Qt platform \"xcb\""
+unset_all="-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM"
+# how the display is missing | what the report names | Qt's lines before it | arguments |
+# environment for the program
+while IFS='|' read -r how named before arguments environment; do
     e2e_case "no display: $how"
     start=$(date +%s%N)
-    # shellcheck disable=SC2086  # the environment settings are separate words
-    env $environment timeout 10 "$orvane" >"$E2E_TMP/fail.log" 2>&1
+    # shellcheck disable=SC2086  # the arguments and settings are separate words
+    env $environment timeout 10 "$orvane" $arguments >"$E2E_TMP/fail.log" 2>&1
     code=$?
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     e2e_expect_eq "exit code" "1" "$code"
     e2e_expect_true "it ends at once (${elapsed_ms} ms)" test "$elapsed_ms" -lt 5000
-    expect_report "$E2E_TMP/fail.log" "$named"
+    expect_report "$E2E_TMP/fail.log" "$named" "$before"
 done <<ROWS
-an X server that is not there|":$absent_display"|DISPLAY=:$absent_display
-DISPLAY not set|neither DISPLAY nor WAYLAND_DISPLAY is set|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM
+an X server that is not there|$absent_x|alone||DISPLAY=:$absent_display
+nothing set|neither DISPLAY nor WAYLAND_DISPLAY is set|alone||$unset_all
+nothing set, Qt's plugin log asked for|neither DISPLAY nor WAYLAND_DISPLAY is set|qt.qpa||$unset_all QT_DEBUG_PLUGINS=1
+not there, Qt's logging rules set|$absent_x|qt.qpa||DISPLAY=:$absent_display QT_LOGGING_RULES=qt.qpa.xcb.debug=false
+-display over DISPLAY|$absent_x|alone|-display :$absent_display|DISPLAY=:$((absent_display + 1))
+--platform over QT_QPA_PLATFORM and WAYLAND_DISPLAY|$absent_x|alone|--platform xcb|DISPLAY=:$absent_display WAYLAND_DISPLAY=nowhere-$absent_display QT_QPA_PLATFORM=wayland
+-platform wayland over DISPLAY|Wayland display "nowhere-$absent_display" with the Qt platform "wayland"|any|-platform wayland|DISPLAY=:$absent_display WAYLAND_DISPLAY=nowhere-$absent_display
 ROWS
 
 e2e_finish

@@ -90,8 +90,7 @@ void StartupTest::failedStartReports_data()
     QTest::newRow("orvane, no display at all")
         << kOrvane << QStringList{} << headless
         << Report("Exception", orvane,
-                  "Cannot open the display: no display: neither DISPLAY nor WAYLAND_DISPLAY "
-                  "is set\\.")
+                  "Cannot open the display: neither DISPLAY nor WAYLAND_DISPLAY is set\\.")
         << "^$";
     QTest::newRow("orvane, an X display that is not there")
         << kOrvane << QStringList{} << (headless + QStringList{"DISPLAY=:4711"})
