@@ -657,7 +657,7 @@ TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
         for (const char* told :
-             {"--separator=C, --separator C", "-V, --version", "any letter case", "A blank TEXT",
+             {"--separator=C, --separator C\n", "-V, --version", "any letter case", "A blank TEXT",
               "converts as 0", "CODE < lines of TEXT", "SIGPIPE"}) {
             EXPECT_NE(help.out.find(told), std::string::npos) << told << "\n" << help.out;
         }
