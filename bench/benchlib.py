@@ -5,7 +5,7 @@ import os
 import random
 import statistics
 import subprocess
-import time
+import tempfile
 from dataclasses import dataclass
 
 
@@ -13,6 +13,20 @@ def spread(values, form="{:.0f}"):
     """min / median / max of the values, each written with `form`."""
     ordered = sorted(values)
     return " / ".join(form.format(v) for v in (ordered[0], statistics.median(ordered), ordered[-1]))
+
+
+def page_sizes():
+    """The base page size and the transparent huge page setting, as the kernel gives them."""
+    text = f"{os.sysconf('SC_PAGE_SIZE') // 1024} KiB base pages"
+    try:
+        with open("/sys/kernel/mm/transparent_hugepage/enabled") as f:
+            mode = f.read().split("[")[1].split("]")[0]
+        with open("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") as f:
+            huge = int(f.read()) // (1 << 20)
+        text += f", {huge} MiB transparent huge pages ({mode})"
+    except (OSError, IndexError, ValueError):
+        text += ", no transparent huge pages"
+    return text
 
 
 def load():
@@ -25,20 +39,49 @@ def load():
 @dataclass
 class Measured:
     wall: float  # seconds from start to exit
-    cpu: float  # user + system seconds of the program alone
-    max_rss_kib: int
+    user: float  # user seconds of the program alone
+    system: float  # system seconds of the program alone
+    max_rss_kib: int  # peak resident memory of the program alone
+    minor_faults: int
     exit_code: int
 
+    @property
+    def cpu(self):
+        return self.user + self.system
 
-def measure(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL):
-    """Runs argv to its end and returns its own times and peak memory (wait4), whatever
-    else shares the pipeline."""
-    start = time.monotonic()
-    process = subprocess.Popen(argv, stdin=stdin, stdout=stdout)
-    _, status, usage = os.wait4(process.pid, 0)
-    wall = time.monotonic() - start
-    process.returncode = os.waitstatus_to_exitcode(status)
-    return Measured(wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss, process.returncode)
+
+_launcher = None
+
+
+def use_build(build):
+    """Measures every program through the launcher of this build directory."""
+    global _launcher
+    _launcher = os.path.join(build, "bench/measure/orvane_run_measured")
+    if not os.access(_launcher, os.X_OK):
+        raise SystemExit(f"{_launcher} is missing; build first")
+
+
+def build_of(program):
+    """The build directory of <build>/app/convert/orvane-convert."""
+    return os.path.normpath(os.path.join(os.path.dirname(program), "..", ".."))
+
+
+def measure(argv, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, small_pages=False):
+    """Runs argv to its end and returns its own times and peak memory. A small launcher
+    starts it and reads wait4: a program forked from this Python would carry Python's
+    peak memory across exec, and the fork's time with it. With small_pages the program
+    gets no transparent huge pages."""
+    if _launcher is None:
+        raise SystemExit("benchlib.use_build() was not called")
+    with tempfile.NamedTemporaryFile("r", prefix="orvane-measured-") as result:
+        pages = ["--small-pages"] if small_pages else []
+        subprocess.run([_launcher, *pages, result.name, *argv], stdin=stdin, stdout=stdout,
+                       check=False)
+        fields = result.read().split()
+    if len(fields) != 6:
+        raise SystemExit(f"could not measure {argv[0]}")
+    return Measured(float(fields[0]), float(fields[1]), float(fields[2]), int(fields[3]),
+                    int(fields[4]), int(fields[5]))
 
 
 # Texts that are not numbers, and how a field would hold them.

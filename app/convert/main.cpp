@@ -6,6 +6,7 @@
 //   orvane-convert --list                      the conversion table
 //   orvane-convert --help | --version
 
+#include <getopt.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -15,8 +16,10 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,20 +46,29 @@ constexpr int kExitIoError = 74;  // EX_IOERR
 constexpr std::size_t kBlockSize = std::size_t{1} << 20;
 
 constexpr std::string_view kUsage =
-    "usage: orvane-convert [--separator C] CODE TEXT\n"
-    "       orvane-convert [--separator C] CODE < lines of TEXT\n"
-    "       orvane-convert [--separator C] < lines of CODE<TAB>TEXT\n"
-    "       orvane-convert --list | --help | --version\n"
+    "usage: orvane-convert [--separator=C] CODE TEXT\n"
+    "       orvane-convert [--separator=C] CODE < lines of TEXT\n"
+    "       orvane-convert [--separator=C] < lines of CODE<TAB>TEXT\n"
+    "       orvane-convert --list | -h, --help | -V, --version\n"
     "CODE is a number 0..255 (24..255 leave the number unchanged) or a caption as\n"
-    "--list shows it, such as \"in to mm\". Each input line gets one answer line:\n"
-    "ok<TAB>TEXT, bad-input or overflow, and for CODE<TAB>TEXT lines also\n"
-    "error<TAB>line N: REASON. Without --separator the decimal separator is the one\n"
-    "of the locale; C is one byte other than a digit, e, E, +, -, space or a control\n"
-    "character.\n"
+    "--list shows it, in any letter case, such as \"in to mm\". A blank TEXT (empty, or\n"
+    "only spaces and control characters) converts as 0, as in the window.\n"
+    "Each input line gets one answer line: ok<TAB>TEXT, bad-input or overflow, and\n"
+    "for CODE<TAB>TEXT lines also error<TAB>line N: REASON.\n"
+    "Options come before CODE, so a TEXT such as -5 is not one; -- ends them.\n"
+    "  --separator=C, --separator C\n"
+    "                 C as the decimal separator: one byte other than a digit, e,\n"
+    "                 E, +, -, space or a control character; without it, the\n"
+    "                 separator of the locale\n"
+    "  --list         the conversion table: code, caption, operation, factor\n"
+    "  -h, --help     this text\n"
+    "  -V, --version  the program's name and version\n"
     "Exit codes: 0 converted (also a stream with bad-input or overflow answers),\n"
     "1 not a number, 2 overflow, 3 a malformed input line, 64 usage error, 74 input\n"
     "or output failed. A closed output pipe ends the program by SIGPIPE, unless\n"
     "SIGPIPE is ignored: then it exits 74.\n";
+
+constexpr std::string_view kMessagePrefix = "orvane-convert: ";
 
 // Returns once `fd` is ready for `events`. An error or a hang-up counts as ready: the
 // read or write that follows reports it.
@@ -149,9 +161,11 @@ public:
         if (size > kBlockSize) {
             // Only an error line that echoes an enormous code gets here.
             Flush();
+            writeFailed_ = true;
             for (const std::string_view piece : pieces)
                 WriteAll(STDOUT_FILENO, piece);
             WriteAll(STDOUT_FILENO, "\n");
+            writeFailed_ = false;
             return;
         }
         char* p = Reserve(size);
@@ -163,13 +177,31 @@ public:
 
     void Flush()
     {
+        // Once a write has failed, nothing more is tried: the answers held are lost with
+        // the output, and the failure is what gets reported.
+        writeFailed_ = true;
         WriteAll(STDOUT_FILENO, {buffer_.get(), used_});
+        writeFailed_ = false;
         used_ = 0;
+    }
+
+    // After a failure elsewhere (a read, memory), the answers already computed still go
+    // out before the program reports it. A failure of this write is not reported: the
+    // first failure is the one the caller hears of.
+    void FlushAfterFailure() noexcept
+    {
+        if (writeFailed_)
+            return;
+        try {
+            Flush();
+        } catch (const std::exception&) {
+        }
     }
 
 private:
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    bool writeFailed_ = false;
 };
 
 // Whether a read of `fd` would wait now.
@@ -210,7 +242,22 @@ bool IsDigit(char c) noexcept
     return c >= '0' && c <= '9';
 }
 
-// A number 0..255 or a caption of the table, exactly as written there.
+// ASCII letters alone: a locale's own case rules (a Turkish dotless i) must not decide
+// whether a caption matches.
+char AsciiLower(char c) noexcept
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
+}
+
+// A number 0..255 or a caption of the table in any ASCII letter case; no two captions
+// differ in case alone.
 std::optional<ConversionCode> ParseCode(std::string_view text) noexcept
 {
     if (!text.empty() && IsDigit(text.front())) {
@@ -225,7 +272,7 @@ std::optional<ConversionCode> ParseCode(std::string_view text) noexcept
         return static_cast<ConversionCode>(value);
     }
     for (const ConversionRow& row : ConversionTable()) {
-        if (row.caption == text)
+        if (EqualIgnoringAsciiCase(row.caption, text))
             return row.code;
     }
     return std::nullopt;
@@ -268,9 +315,11 @@ std::optional<std::string> SeparatorProblem(char separator)
              "line format";
 }
 
+// One line that names the problem, and where to read more; the usage text itself would
+// bury the line that matters.
 int UsageError(const std::string& problem)
 {
-    Complain("orvane-convert: " + problem + "\n" + std::string(kUsage));
+    Complain(std::string(kMessagePrefix) + problem + "\nTry 'orvane-convert --help'.\n");
     return kExitUsage;
 }
 
@@ -280,11 +329,11 @@ int ConvertOnce(ConversionCode code, std::string_view text, char separator)
         WriteAll(STDOUT_FILENO, ConvertText(text, code, separator) + "\n");
         return kExitConverted;
     } catch (const EConvertError& e) {
-        Complain(e.Message() + "\n");
+        Complain(std::string(kMessagePrefix) + e.Message() + "\n");
         return kExitBadInput;
     } catch (const EOverflow& e) {
         // The message as the calculator's error box shows it.
-        Complain(MessageWithFullStop(e.Message()) + "\n");
+        Complain(std::string(kMessagePrefix) + MessageWithFullStop(e.Message()) + "\n");
         return kExitOverflow;
     }
 }
@@ -351,22 +400,29 @@ int ConvertStream(char separator, std::optional<ConversionCode> oneCode)
         else
             malformed |= !ConvertLine(line, lineNumber, separator, out);
     };
-    for (;;) {
-        const std::span<char> room = in.Room();
-        const std::size_t got = ReadSome(STDIN_FILENO, room, out);
-        if (got == 0)
-            break;
-        in.Added(got);
-        while (std::optional<std::string_view> line = in.NextLine()) {
-            // "\r\n" ends a line as "\n" does; the answer ends in "\n" alone.
-            if (!line->empty() && line->back() == '\r')
-                line->remove_suffix(1);
-            convert(*line);
+    try {
+        for (;;) {
+            const std::span<char> room = in.Room();
+            const std::size_t got = ReadSome(STDIN_FILENO, room, out);
+            if (got == 0)
+                break;
+            in.Added(got);
+            while (std::optional<std::string_view> line = in.NextLine()) {
+                // "\r\n" ends a line as "\n" does; the answer ends in "\n" alone.
+                if (!line->empty() && line->back() == '\r')
+                    line->remove_suffix(1);
+                convert(*line);
+            }
         }
+        // A last line without a line feed; a "\r" at its end is part of its text.
+        if (!in.Rest().empty())
+            convert(in.Rest());
+    } catch (...) {
+        // A read or memory failure ends the stream, not the answers before it. Standard
+        // input that never makes us wait (a file) is otherwise never flushed mid-way.
+        out.FlushAfterFailure();
+        throw;
     }
-    // A last line without a line feed; a "\r" at its end is part of its text.
-    if (!in.Rest().empty())
-        convert(in.Rest());
     out.Flush();
     return malformed ? kExitMalformedLine : kExitConverted;
 }
@@ -405,32 +461,39 @@ int ListTable()
 
 int Run(int argc, char** argv)
 {
+    enum : int { kList = 256, kSeparator };
+    const option longOptions[] = {
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {"list", no_argument, nullptr, kList},
+        {"separator", required_argument, nullptr, kSeparator},
+        {nullptr, 0, nullptr, 0},
+    };
     std::optional<char> separator;
     bool list = false;
-    int i = 1;
-    // Options come before the operands, so a TEXT such as "-5" is never taken for one.
-    for (; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        if (arg == "--") {
-            ++i;
+    // "+": the options end at the first operand, so a TEXT such as "-5" after the CODE is
+    // never taken for one. ":": a missing value is told apart from an unknown option.
+    // getopt's own messages are off; ours name the program the same way every time.
+    opterr = 0;
+    for (;;) {
+        const int previous = optind;
+        const int option = ::getopt_long(argc, argv, "+:hV", longOptions, nullptr);
+        if (option == -1)
             break;
-        }
-        if (arg.size() < 2 || arg.front() != '-')
-            break;
-        if (arg == "--help" || arg == "-h") {
+        // The word as the user wrote it, for the messages ("--sep" for "--separator").
+        const std::string_view word = argv[std::min(previous, argc - 1)];
+        switch (option) {
+        case 'h':
             WriteAll(STDOUT_FILENO, kUsage);
             return kExitConverted;
-        }
-        if (arg == "--version") {
+        case 'V':
             WriteAll(STDOUT_FILENO, "orvane-convert " ORVANE_VERSION "\n");
             return kExitConverted;
-        }
-        if (arg == "--list") {
+        case kList:
             list = true;
-        } else if (arg == "--separator") {
-            if (i + 1 == argc)
-                return UsageError("--separator needs a character");
-            const std::string_view value = argv[++i];
+            break;
+        case kSeparator: {
+            const std::string_view value = optarg;
             if (value.size() != 1) {
                 return UsageError("the separator must be one byte, not '" + std::string(value)
                                   + "'");
@@ -438,10 +501,20 @@ int Run(int argc, char** argv)
             if (const std::optional<std::string> problem = SeparatorProblem(value.front()))
                 return UsageError(*problem);
             separator = value.front();
-        } else {
-            return UsageError("unknown option '" + std::string(arg) + "'");
+            break;
+        }
+        case ':':
+            return UsageError(std::string(word.substr(0, word.find('='))) + " needs a character");
+        default:
+            if (optopt == kList || optopt == 'h' || optopt == 'V')
+                return UsageError(std::string(word.substr(0, word.find('='))) + " takes no value");
+            if (optopt != 0)
+                return UsageError(std::string("unknown option '-") + static_cast<char>(optopt)
+                                  + "'");
+            return UsageError("unknown option '" + std::string(word) + "'");
         }
     }
+    const int i = optind;
     const int operands = argc - i;
     if (list)
         return operands == 0 ? ListTable() : UsageError("--list takes no CODE or TEXT");
@@ -471,7 +544,12 @@ int main(int argc, char** argv)
     } catch (const std::system_error& e) {
         // With SIGPIPE ignored, a closed output pipe gets here as EPIPE; otherwise the
         // signal has already ended the program, quietly, as it ends cat.
-        Complain(std::string("orvane-convert: ") + e.what() + "\n");
+        Complain(std::string(kMessagePrefix) + e.what() + "\n");
+        return kExitIoError;
+    } catch (const std::bad_alloc&) {
+        // Memory the buffers could not get is a failure of the run, as a line too long
+        // for memory is, not a crash.
+        Complain(std::string(kMessagePrefix) + "out of memory\n");
         return kExitIoError;
     }
 }

@@ -1,9 +1,14 @@
 // Reading, writing and the conversion command (its status entry and its throwing ones)
-// against a naive pipeline (strtold on the text, std::to_chars for 18 digits), on two
-// sets of field texts: valid ones only, and the same with texts that are not numbers and
-// numbers beyond the double range mixed in.
+// against a naive pipeline (strtold on the text, std::to_chars for 18 digits).
 //
-// Every benchmark runs N times (9 unless --benchmark_repetitions says otherwise), the
+// The main rows run over a million random texts made as bench/benchlib.py makes the feeds
+// of the batch benchmarks: "random" (integers, decimals, negatives, exponents) and
+// "random_mixed" (the same with a fifth that are not numbers and a twentieth beyond the
+// double range), so that neither the branch predictor nor the caches can learn them. The
+// rows marked "fixed" cycle 40 hand-picked texts, which the predictor does learn: they
+// show the best case, not a typical one.
+//
+// Every benchmark runs N times (5 unless --benchmark_repetitions says otherwise), the
 // runs of all benchmarks interleaved in random order so that a slow spell of a shared
 // machine does not land on one of them alone. The summary gives the minimum, median and
 // maximum time of the N runs, and the naive pipeline's time over the command's, taken
@@ -18,6 +23,7 @@
 #include <cstdlib>
 #include <exception>
 #include <map>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -89,12 +95,75 @@ std::vector<std::string> Mixed()
 
 const std::vector<std::string> kMixed = Mixed();
 
-std::vector<double> Values()
+// A number as benchlib.py's _number writes one: an integer, a decimal below 1000 or 10,
+// or a decimal with an exponent.
+std::string RandomNumber(std::mt19937_64& rng)
+{
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const auto unit = [&rng] { return std::uniform_real_distribution<double>(0, 1)(rng); };
+    char text[64];
+    switch (below(4)) {
+    case 0:
+        std::snprintf(text, sizeof text, "%d", below(100000));
+        break;
+    case 1:
+        std::snprintf(text, sizeof text, "%.*f", 1 + below(6), unit() * 1000);
+        break;
+    case 2:
+        std::snprintf(text, sizeof text, "%.*f", 1 + below(3), unit() * 10);
+        break;
+    default:
+        std::snprintf(text, sizeof text, "%.*fe%d", below(8), unit() * 10, below(60) - 30);
+        break;
+    }
+    return text;
+}
+
+// `count` texts as benchlib.py's texts() makes them: a quarter negative, a share `bad`
+// that are not numbers and a share `beyond` outside the double range.
+std::vector<std::string> RandomTexts(std::size_t count, std::uint64_t seed, double bad,
+                                     double beyond)
+{
+    const char* const junk[] = {"abc", "n/a",        "12 kg", "1.2.3",   "--5",
+                                "e5",  "0x1F",       "12,5",  "1e5.5",   "five",
+                                "-",   "12345.678x", "\t7",   "3.5e+-2", "INF"};
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<std::string> texts;
+    texts.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string sign = unit(rng) < 0.25 ? "-" : "";
+        const double r = unit(rng);
+        if (r < bad) {
+            texts.emplace_back(junk[rng() % std::size(junk)]);
+        } else if (r < bad + beyond) {
+            texts.push_back(sign + std::to_string(1 + rng() % 9) + "."
+                            + std::to_string(rng() % 1000) + "e"
+                            + std::to_string(309 + rng() % 90));
+        } else {
+            texts.push_back(sign + RandomNumber(rng));
+        }
+    }
+    return texts;
+}
+
+constexpr std::size_t kRandomCount = 1'000'000;
+const std::vector<std::string> kRandom = RandomTexts(kRandomCount, 1, 0, 0);
+const std::vector<std::string> kRandomMixed = RandomTexts(kRandomCount, 2, 0.20, 0.05);
+
+// What the command writes: the texts read and converted under codes cycling over the 24
+// rows, those that overflow left out.
+std::vector<double> Results(const std::vector<std::string>& texts)
 {
     std::vector<double> values;
-    for (std::size_t i = 0; i < kValid.size(); ++i) {
-        values.push_back(static_cast<double>(ParseNumberText(kValid[i], '.'))
-                         / static_cast<double>(i + 1));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        double result = 0;
+        const long double read = ParseNumberText(texts[i], '.');
+        if (FitsInDouble(read)
+            && TryApplyConversion(static_cast<ConversionCode>(i % kConversionCount),
+                                  static_cast<double>(read), result)) {
+            values.push_back(result);
+        }
     }
     return values;
 }
@@ -110,12 +179,13 @@ void BM_ReadNumberText(benchmark::State& state, const std::vector<std::string>& 
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_ReadNumberText, valid, kValid);
-BENCHMARK_CAPTURE(BM_ReadNumberText, mixed, kMixed);
+BENCHMARK_CAPTURE(BM_ReadNumberText, random, kRandom);
+BENCHMARK_CAPTURE(BM_ReadNumberText, random_mixed, kRandomMixed);
+BENCHMARK_CAPTURE(BM_ReadNumberText, fixed, kValid);
 
-void BM_FormatNumberTextTo(benchmark::State& state)
+void BM_FormatNumberTextTo(benchmark::State& state, const std::vector<std::string>& texts)
 {
-    const std::vector<double> values = Values();
+    const std::vector<double> values = Results(texts);
     char out[kMaxNumberTextLength];
     std::size_t i = 0;
     for (auto _ : state) {
@@ -125,7 +195,8 @@ void BM_FormatNumberTextTo(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_FormatNumberTextTo);
+BENCHMARK_CAPTURE(BM_FormatNumberTextTo, random, kRandom);
+BENCHMARK_CAPTURE(BM_FormatNumberTextTo, fixed, kValid);
 
 // Codes cycle over the 24 rows, so multiplying rows overflow on the largest texts too.
 template <typename Command>
@@ -153,8 +224,10 @@ void BM_TryConvertTextTo(benchmark::State& state, const std::vector<std::string>
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK_CAPTURE(BM_TryConvertTextTo, valid, kValid);
-BENCHMARK_CAPTURE(BM_TryConvertTextTo, mixed, kMixed);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, random, kRandom);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, random_mixed, kRandomMixed);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, fixed, kValid);
+BENCHMARK_CAPTURE(BM_TryConvertTextTo, fixed_mixed, kMixed);
 
 // The throwing entries pay for an exception on every failed text.
 void BM_ConvertTextTo(benchmark::State& state, const std::vector<std::string>& texts)
@@ -165,8 +238,8 @@ void BM_ConvertTextTo(benchmark::State& state, const std::vector<std::string>& t
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK_CAPTURE(BM_ConvertTextTo, valid, kValid);
-BENCHMARK_CAPTURE(BM_ConvertTextTo, mixed, kMixed);
+BENCHMARK_CAPTURE(BM_ConvertTextTo, random, kRandom);
+BENCHMARK_CAPTURE(BM_ConvertTextTo, random_mixed, kRandomMixed);
 
 void BM_ConvertText(benchmark::State& state, const std::vector<std::string>& texts)
 {
@@ -174,8 +247,8 @@ void BM_ConvertText(benchmark::State& state, const std::vector<std::string>& tex
         benchmark::DoNotOptimize(ConvertText(text, code, '.'));
     });
 }
-BENCHMARK_CAPTURE(BM_ConvertText, valid, kValid);
-BENCHMARK_CAPTURE(BM_ConvertText, mixed, kMixed);
+BENCHMARK_CAPTURE(BM_ConvertText, random, kRandom);
+BENCHMARK_CAPTURE(BM_ConvertText, random_mixed, kRandomMixed);
 
 // The pipeline one would write first, with no exceptions: the C library reads the text
 // (terminated strings, so it pays for no copy) and must use all of it, the same range
@@ -201,8 +274,8 @@ void BM_NaivePipeline(benchmark::State& state, const std::vector<std::string>& t
         benchmark::ClobberMemory();
     });
 }
-BENCHMARK_CAPTURE(BM_NaivePipeline, valid, kValid);
-BENCHMARK_CAPTURE(BM_NaivePipeline, mixed, kMixed);
+BENCHMARK_CAPTURE(BM_NaivePipeline, random, kRandom);
+BENCHMARK_CAPTURE(BM_NaivePipeline, random_mixed, kRandomMixed);
 
 double Median(std::vector<double> v)
 {
@@ -234,12 +307,12 @@ public:
         std::printf("\nCPU time per text, min / median / max of the runs:\n");
         for (const auto& [place, name] : order_) {
             const std::vector<double>& ns = nanoseconds_.at(name);
-            std::printf("  %-30s %7.1f / %7.1f / %7.1f ns  (%zu runs)\n", name.c_str(),
+            std::printf("  %-34s %7.1f / %7.1f / %7.1f ns  (%zu runs)\n", name.c_str(),
                         *std::min_element(ns.begin(), ns.end()), Median(ns),
                         *std::max_element(ns.begin(), ns.end()), ns.size());
         }
         std::printf("\nAs fast as the naive pipeline, run by run (min / median / max):\n");
-        for (const char* set : {"valid", "mixed"}) {
+        for (const char* set : {"random", "random_mixed"}) {
             const auto naive = nanoseconds_.find(std::string("BM_NaivePipeline/") + set);
             if (naive == nanoseconds_.end())
                 continue;
@@ -253,7 +326,7 @@ public:
                 for (std::size_t i = 0; i < std::min(it->second.size(), naive->second.size()); ++i)
                     ratios.push_back(naive->second[i] / it->second[i]);
                 std::printf(
-                    "  %-30s %5.2fx / %5.2fx / %5.2fx  (%.1f ns against %.1f ns, medians)\n",
+                    "  %-34s %5.2fx / %5.2fx / %5.2fx  (%.1f ns against %.1f ns, medians)\n",
                     name.c_str(), *std::min_element(ratios.begin(), ratios.end()), Median(ratios),
                     *std::max_element(ratios.begin(), ratios.end()), Median(it->second),
                     Median(naive->second));
@@ -272,7 +345,7 @@ int main(int argc, char** argv)
 {
     // Defaults first, so that the same options given on the command line win.
     std::vector<char*> args{argv[0]};
-    std::string defaults[] = {"--benchmark_repetitions=9",
+    std::string defaults[] = {"--benchmark_repetitions=5",
                               "--benchmark_enable_random_interleaving=true",
                               "--benchmark_min_time=0.2"};
     for (std::string& option : defaults)

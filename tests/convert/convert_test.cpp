@@ -58,6 +58,10 @@ TEST(ConvertOneShot, ResultsAndFailures)
     const OneShotCase cases[] = {
         {{"0", "1"}, 0, "25.4\n", ""},
         {{"in to mm", "1"}, 0, "25.4\n", ""},
+        // A caption in any ASCII letter case.
+        {{"In to mm", "1"}, 0, "25.4\n", ""},
+        {{"IN TO MM", "1"}, 0, "25.4\n", ""},
+        {{"cels to farenheit", "37"}, 0, "98.6\n", ""},
         {{"Cels to Farenheit", "37"}, 0, "98.6\n", ""},
         {{"W to HP", "745.7"}, 0, "1\n", ""},
         {{"1", "23976.59"}, 0, "943.960236220472\n", ""},
@@ -69,13 +73,26 @@ TEST(ConvertOneShot, ResultsAndFailures)
         {{"255", "2.50"}, 0, "2.5\n", ""},
         // A text that looks like an option, after the code, is still the text.
         {{"0", "-5"}, 0, "-127\n", ""},
-        {{"--", "0", "--list"}, 1, "", "'--list' is not a valid floating point value\n"},
+        {{"in to mm", "-5"}, 0, "-127\n", ""},
+        {{"in to mm", "--list"},
+         1,
+         "",
+         "orvane-convert: '--list' is not a valid floating point value\n"},
+        {{"--", "0", "--list"},
+         1,
+         "",
+         "orvane-convert: '--list' is not a valid floating point value\n"},
         {{"--separator", ",", "0", "12,5"}, 0, "317,5\n", ""},
-        {{"--separator", ",", "0", "12.5"}, 1, "", "'12.5' is not a valid floating point value\n"},
-        {{"0", "abc"}, 1, "", "'abc' is not a valid floating point value\n"},
-        {{"0", "5\t"}, 1, "", "'5\t' is not a valid floating point value\n"},
-        {{"0", "1e308"}, 2, "", "Floating point overflow.\n"},
-        {{"200", "1e400"}, 2, "", "Floating point overflow.\n"},
+        {{"--separator=,", "0", "12,5"}, 0, "317,5\n", ""},
+        {{"--separator=,", "--separator=;", "0", "12;5"}, 0, "317;5\n", ""},
+        {{"--separator", ",", "0", "12.5"},
+         1,
+         "",
+         "orvane-convert: '12.5' is not a valid floating point value\n"},
+        {{"0", "abc"}, 1, "", "orvane-convert: 'abc' is not a valid floating point value\n"},
+        {{"0", "5\t"}, 1, "", "orvane-convert: '5\t' is not a valid floating point value\n"},
+        {{"0", "1e308"}, 2, "", "orvane-convert: Floating point overflow.\n"},
+        {{"200", "1e400"}, 2, "", "orvane-convert: Floating point overflow.\n"},
     };
     for (const OneShotCase& c : cases) {
         SCOPED_TRACE(Describe(c.args));
@@ -86,20 +103,26 @@ TEST(ConvertOneShot, ResultsAndFailures)
     }
 }
 
-TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage)
+// A usage error is one line that names the problem, then where to read more.
+TEST(ConvertOneShot, UsageErrorsExit64WithOneLineAndAPointerToHelp)
 {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"256", "1"}, "conversion code 256 is out of range 0..255"},
         {{"99999999999", "1"}, "conversion code 99999999999 is out of range 0..255"},
-        {{"in to MM", "1"}, "unknown conversion code 'in to MM'"},
         {{"in to mm ", "1"}, "unknown conversion code 'in to mm '"},
+        {{"in-to-mm", "1"}, "unknown conversion code 'in-to-mm'"},
         {{"12x", "1"}, "unknown conversion code '12x'"},
         {{"xx"}, "unknown conversion code 'xx'"},
+        {{"-5"}, "unknown option '-5'"},
         {{"0", "1", "2"}, "expected CODE and TEXT, CODE alone, or neither"},
-        {{"--separator", ",.", "0", "1"}, "the separator must be one byte"},
-        {{"--separator", "", "0", "1"}, "the separator must be one byte"},
+        {{"--separator", ",.", "0", "1"}, "the separator must be one byte, not ',.'"},
+        {{"--separator", "", "0", "1"}, "the separator must be one byte, not ''"},
+        {{"--separator=", "0", "1"}, "the separator must be one byte, not ''"},
         {{"--separator"}, "--separator needs a character"},
         {{"--bogus", "0", "1"}, "unknown option '--bogus'"},
+        {{"-x", "0", "1"}, "unknown option '-x'"},
+        {{"--list=yes"}, "--list takes no value"},
+        {{"--version=2"}, "--version takes no value"},
         {{"--list", "0", "1"}, "--list takes no CODE or TEXT"},
     };
     for (const auto& [args, reason] : cases) {
@@ -107,8 +130,7 @@ TEST(ConvertOneShot, UsageErrorsExit64WithReasonAndUsage)
         const ProgramResult r = Convert(args);
         EXPECT_EQ(r.exitCode, 64);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("usage: orvane-convert"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "orvane-convert: " + reason + "\nTry 'orvane-convert --help'.\n");
     }
 }
 
@@ -442,6 +464,49 @@ TEST(ConvertOutput, WriteFailureExits74)
     }
 }
 
+// A line too long for the memory the program may have ends the stream with 74, and every
+// answer computed before it is still written, whether standard input is a pipe (which
+// makes the program wait, and so flush, now and then) or a file (which never does).
+TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+    std::string input;
+    for (int i = 0; i < 1000; ++i)
+        input += "0\t" + std::to_string(i) + ".5\n";
+    const std::string answers = Convert({"--separator=."}, input).out;
+    ASSERT_EQ(Lines(answers).size(), 1000u);
+    // 24 MiB cannot be held under a 20,000 KiB limit on the address space, whatever else
+    // the program has mapped.
+    input += "0\t" + std::string(std::size_t{24} << 20, ' ') + "1\n";
+    // A shell sets the limit for the program alone; the test's own memory is not bounded.
+    const std::vector<std::string> limited = {"-c", "ulimit -v 20000 && exec \"$0\" \"$@\"",
+                                              kProgram, "--separator=."};
+
+    char path[] = "/tmp/orvane-convert-test-XXXXXX";
+    const int file = ::mkstemp(path);
+    ASSERT_GE(file, 0);
+    ::unlink(path);
+    ASSERT_EQ(::write(file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    ASSERT_EQ(::lseek(file, 0, SEEK_SET), 0);
+    const ProgramResult fromFile = RunProgramOn("/bin/sh", limited, file);
+    ::close(file);
+    const ProgramResult fromPipe = RunProgram("/bin/sh", limited, input);
+
+    for (const auto& [name, r] : {std::pair{"file", fromFile}, std::pair{"pipe", fromPipe}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(r.exitCode, 74);
+        EXPECT_EQ(r.out.size(), answers.size());
+        EXPECT_TRUE(r.out == answers);
+        EXPECT_TRUE(r.err.starts_with("orvane-convert: cannot hold a line of more than ")) << r.err;
+    }
+}
+
 // Where a standard stream goes.
 enum class Sink { Pipe, ClosedPipe, Full };
 
@@ -563,6 +628,7 @@ TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
     for (const auto& [separator, named] : refused) {
         for (const std::vector<std::string>& args :
              {std::vector<std::string>{"--separator", separator, "0", "212"},
+              std::vector<std::string>{"--separator=" + separator, "0", "212"},
               std::vector<std::string>{"--separator", separator}}) {
             SCOPED_TRACE(Describe(args));
             const ProgramResult r = Convert(args, "0\t212\n");
@@ -571,7 +637,7 @@ TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
             EXPECT_TRUE(
                 r.err.starts_with("orvane-convert: the separator cannot be " + named + ": "))
                 << r.err;
-            EXPECT_NE(r.err.find("usage: orvane-convert"), std::string::npos) << r.err;
+            EXPECT_TRUE(r.err.ends_with("\nTry 'orvane-convert --help'.\n")) << r.err;
         }
     }
     // Anything else of one byte still serves, in both directions.
@@ -585,17 +651,26 @@ TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
 
 TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)
 {
-    const ProgramResult help = Convert({"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
-    EXPECT_NE(help.out.find("--version"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("CODE < lines of TEXT"), std::string::npos) << help.out;
-    EXPECT_NE(help.out.find("SIGPIPE"), std::string::npos) << help.out;
-    EXPECT_EQ(help.err, "");
-    const ProgramResult version = Convert({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "orvane-convert " ORVANE_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+    for (const std::string option : {"--help", "-h", "--he"}) {
+        SCOPED_TRACE(option);
+        const ProgramResult help = Convert({option, "--bogus"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.starts_with("usage: orvane-convert")) << help.out;
+        for (const char* told :
+             {"--separator=C, --separator C\n", "-V, --version", "any letter case", "A blank TEXT",
+              "converts as 0", "CODE < lines of TEXT", "SIGPIPE"}) {
+            EXPECT_NE(help.out.find(told), std::string::npos) << told << "\n" << help.out;
+        }
+        EXPECT_EQ(help.err, "");
+    }
+    for (const std::string option : {"--version", "-V"}) {
+        SCOPED_TRACE(option);
+        const ProgramResult version = Convert({option});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, "orvane-convert " ORVANE_VERSION "\n");
+        EXPECT_EQ(version.out, "orvane-convert 1.0\n");
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 TEST(ConvertList, ShowsTheTable)
@@ -614,24 +689,46 @@ TEST(ConvertList, ShowsTheTable)
     EXPECT_EQ(rows[21], "21\tW to HP\tdivide\t745.7");
 }
 
-// Every caption the listing shows selects the same conversion as its code.
-TEST(ConvertList, EveryCaptionActsAsItsCode)
+// Every caption the listing shows selects the same conversion as its code, as written
+// there and in either letter case, as a stream's code and as an argument, in any locale.
+TEST(ConvertList, EveryCaptionInAnyCaseActsAsItsCode)
 {
     const std::vector<std::string> rows = Lines(Convert({"--list"}).out);
     ASSERT_EQ(rows.size(), 24u);
+    const auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+        return s;
+    };
+    const auto upper = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; });
+        return s;
+    };
     std::string byCode;
     std::string byCaption;
     for (const std::string& row : rows) {
         const std::size_t tab1 = row.find('\t');
         const std::size_t tab2 = row.find('\t', tab1 + 1);
-        byCode += row.substr(0, tab1) + "\t3.7\n";
-        byCaption += row.substr(tab1 + 1, tab2 - tab1 - 1) + "\t3.7\n";
+        const std::string code = row.substr(0, tab1);
+        const std::string caption = row.substr(tab1 + 1, tab2 - tab1 - 1);
+        for (const std::string& written : {caption, lower(caption), upper(caption)}) {
+            byCode += code + "\t3.7\n";
+            byCaption += written + "\t3.7\n";
+        }
+        SCOPED_TRACE(caption);
+        const ProgramResult byArgument = Convert({upper(caption), "3,7"}, "", "de_DE.UTF-8");
+        EXPECT_EQ(byArgument.exitCode, 0) << byArgument.err;
+        EXPECT_EQ(byArgument.out, Convert({code, "3,7"}, "", "de_DE.UTF-8").out);
     }
-    const ProgramResult codes = Convert({}, byCode);
-    const ProgramResult captions = Convert({}, byCaption);
-    EXPECT_EQ(captions.exitCode, 0) << captions.out;
-    EXPECT_EQ(captions.out, codes.out);
-    EXPECT_EQ(Lines(codes.out).size(), 24u);
+    for (const std::string locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const ProgramResult codes = Convert({"--separator=."}, byCode, locale);
+        const ProgramResult captions = Convert({"--separator=."}, byCaption, locale);
+        EXPECT_EQ(captions.exitCode, 0) << captions.out;
+        EXPECT_EQ(captions.out, codes.out);
+        EXPECT_EQ(Lines(codes.out).size(), 3 * 24u);
+    }
 }
 
 struct LocaleCase {

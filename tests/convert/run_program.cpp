@@ -95,30 +95,22 @@ int WaitForExit(pid_t pid)
     return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
-                         const std::string& input, const std::string& locale)
-{
-    int in[2], out[2], err[2];
-    Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0
-              && ::pipe2(err, O_CLOEXEC) == 0,
-          "pipe2");
-    const pid_t pid = SpawnProgram(path, args, in[0], out[1], err[1], locale);
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
+namespace {
 
-    // Feed and drain at once, so neither side blocks on a full pipe.
+// Writes `input` to `inFd` (then closes it; -1 for none) while it drains `outFd` and
+// `errFd`, so that neither side blocks on a full pipe, and waits for the child.
+ProgramResult Collect(pid_t pid, int inFd, const std::string& input, int outFd, int errFd)
+{
     ProgramResult result;
     std::size_t written = 0;
-    // Non-blocking, or a large write would wait for the child while it waits for us.
-    int inFd = in[1];
-    ::fcntl(inFd, F_SETFL, O_NONBLOCK);
-    if (input.empty()) {
-        ::close(inFd);
-        inFd = -1;
+    if (inFd >= 0) {
+        // Non-blocking, or a large write would wait for the child while it waits for us.
+        ::fcntl(inFd, F_SETFL, O_NONBLOCK);
+        if (input.empty()) {
+            ::close(inFd);
+            inFd = -1;
+        }
     }
-    int outFd = out[0];
-    int errFd = err[0];
     while (inFd >= 0 || outFd >= 0 || errFd >= 0) {
         pollfd fds[3] = {{inFd, POLLOUT, 0}, {outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {
@@ -151,4 +143,31 @@ ProgramResult RunProgram(const std::string& path, const std::vector<std::string>
     }
     result.exitCode = WaitForExit(pid);
     return result;
+}
+
+}  // namespace
+
+ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
+                         const std::string& input, const std::string& locale)
+{
+    int in[2], out[2], err[2];
+    Check(::pipe2(in, O_CLOEXEC) == 0 && ::pipe2(out, O_CLOEXEC) == 0
+              && ::pipe2(err, O_CLOEXEC) == 0,
+          "pipe2");
+    const pid_t pid = SpawnProgram(path, args, in[0], out[1], err[1], locale);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    return Collect(pid, in[1], input, out[0], err[0]);
+}
+
+ProgramResult RunProgramOn(const std::string& path, const std::vector<std::string>& args, int inFd,
+                           const std::string& locale)
+{
+    int out[2], err[2];
+    Check(::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0, "pipe2");
+    const pid_t pid = SpawnProgram(path, args, inFd, out[1], err[1], locale);
+    ::close(out[1]);
+    ::close(err[1]);
+    return Collect(pid, -1, {}, out[0], err[0]);
 }

@@ -25,5 +25,10 @@ pid_t SpawnProgram(const std::string& path, const std::vector<std::string>& args
 ProgramResult RunProgram(const std::string& path, const std::vector<std::string>& args,
                          const std::string& input = {}, const std::string& locale = "C.UTF-8");
 
+// Runs `path` with `args` on standard input `inFd` (a file, say) and collects both
+// outputs.
+ProgramResult RunProgramOn(const std::string& path, const std::vector<std::string>& args, int inFd,
+                           const std::string& locale = "C.UTF-8");
+
 // The exit code of a child, or 128 + the signal that ended it.
 int WaitForExit(pid_t pid);
