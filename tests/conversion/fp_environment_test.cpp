@@ -77,8 +77,8 @@ bool IsBack(const State& state)
 std::string Describe()
 {
     char text[96];
-    std::snprintf(text, sizeof text, "x87 control %04x status %04x, MXCSR %04x",
-                  X87ControlWord(), X87StatusWord(), Mxcsr());
+    std::snprintf(text, sizeof text, "x87 control %04x status %04x, MXCSR %04x", X87ControlWord(),
+                  X87StatusWord(), Mxcsr());
     return text;
 }
 
@@ -242,8 +242,8 @@ TEST_F(FloatingPointState, CommandsUnderUnmaskedExceptionsNeitherTrapNorLeaveFla
             if (!(answer == usual_[i]) || !back) {
                 ++failures;
                 std::fprintf(stderr, "'%s' under code %d gave '%s' (usual '%s'); %s\n",
-                             commands_[i].text.c_str(), int{commands_[i].code},
-                             answer.text.c_str(), usual_[i].text.c_str(), Describe().c_str());
+                             commands_[i].text.c_str(), int{commands_[i].code}, answer.text.c_str(),
+                             usual_[i].text.c_str(), Describe().c_str());
             }
         }
         try {
