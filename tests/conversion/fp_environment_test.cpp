@@ -269,10 +269,16 @@ TEST_F(FloatingPointState, CommandsUnderUnmaskedExceptionsNeitherTrapNorLeaveFla
 
 // The trapping states do trap without the guard, so the test above would see a command
 // that ran unguarded: 1e4999 overflows in reading, 1e-400 underflows, the subnormal
-// 5e-324 is an x87 denormal operand in the conversion, and 1 / 3 is inexact.
+// 5e-324 is an x87 denormal operand in the conversion, and 12 x 25.4 is inexact.
 TEST_F(FloatingPointState, TrappingStatesTrapUnguarded)
 {
+    // A trap is told by an exit code of its own, so that a sanitizer's handler, which
+    // reports SIGFPE and exits 1, does not stand in its way.
+    constexpr int kTrapped = 42;
     const auto unguarded = [](const State& state, const char* text, ConversionCode code) {
+        struct sigaction trapped{};
+        trapped.sa_handler = [](int) { std::_Exit(kTrapped); };
+        sigaction(SIGFPE, &trapped, nullptr);
         Enter(state);
         long double read = 0;
         ReadNumberText(text, '.', read);
@@ -282,10 +288,13 @@ TEST_F(FloatingPointState, TrappingStatesTrapUnguarded)
         (void)sink;
         std::_Exit(0);
     };
-    EXPECT_EXIT(unguarded(kTrappingStates[0], "1e4999", 0), ::testing::KilledBySignal(SIGFPE), "");
-    EXPECT_EXIT(unguarded(kTrappingStates[1], "1e-400", 0), ::testing::KilledBySignal(SIGFPE), "");
-    EXPECT_EXIT(unguarded(kTrappingStates[2], "5e-324", 0), ::testing::KilledBySignal(SIGFPE), "");
-    EXPECT_EXIT(unguarded(kTrappingStates[3], "12", 0), ::testing::KilledBySignal(SIGFPE), "");
+    EXPECT_EXIT(unguarded(kTrappingStates[0], "1e4999", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[1], "1e-400", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[2], "5e-324", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[3], "12", 0), ::testing::ExitedWithCode(kTrapped), "");
 }
 
 // Inside the guard: our precision, rounding and masks, the caller's other bits, and the
