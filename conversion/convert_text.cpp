@@ -33,7 +33,7 @@ ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, Conversion
 {
 #ifndef ORVANE_FP_GUARD_OFF  // only in the build that counts what the guard costs
     // Reading included: the C library's correctly rounded reading follows the x87
-    // rounding mode.
+    // rounding mode, and traps on its overflow or underflow where they are unmasked.
     if (FloatingPointGuard::Needed()) [[unlikely]] {
         const FloatingPointGuard guard;
         return Convert(out, fieldText, code, separator);

@@ -1,6 +1,7 @@
 #include "ui/message_boxes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -18,6 +19,7 @@
 
 #include "base/message_text.h"
 #include "ui/application_title.h"
+#include "ui/window_frame.h"
 
 namespace {
 
@@ -120,12 +122,22 @@ void MessageBox::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Centred on the screen of the window it belongs to, not over that window, once its
-    // size is settled and before the window system shows it.
+    // size is settled and before the window system shows it: the box as a whole, with the
+    // frame the window manager will give it, where it tells; else the client area. (A
+    // Wayland compositor places it as it likes.)
     if (!event->spontaneous()) {
         const QRect area = screen()->availableGeometry();
-        const QPoint topLeft(std::max(area.left(), area.center().x() - width() / 2),
-                             std::max(area.top(), area.center().y() - height() / 2));
-        setGeometry(QRect(topLeft, size()));
+        // Worked out in the display's pixels, those of the frame: at a ratio other than 1
+        // a frame rounded to device-independent pixels would be off by up to a ratio.
+        const qreal ratio = devicePixelRatioF();
+        const QMargins frame = FrameBeforeMapping(this).value_or(QMargins());
+        const QSizeF outer = QSizeF(size()) * ratio
+                             + QSizeF(frame.left() + frame.right(), frame.top() + frame.bottom());
+        const QSizeF room = QSizeF(area.size()) * ratio;
+        const QPointF clientOffset(
+            std::max(0.0, std::floor((room.width() - outer.width()) / 2)) + frame.left(),
+            std::max(0.0, std::floor((room.height() - outer.height()) / 2)) + frame.top());
+        setGeometry(QRect(area.topLeft() + (clientOffset / ratio).toPoint(), size()));
     }
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);

@@ -25,9 +25,9 @@ void ShowErrorBox(const QString& caption, const QString& text);
 
 // What each of those boxes is: a dialog of fixed size with a title bar that offers only
 // its close button, transient for the window it belongs to and application-modal,
-// centred on that window's screen; the text wrapped within half the screen's width, OK
-// centred below it as the default and the escape button. Enter closes it only without
-// Shift, Ctrl or Alt. Screen readers get it as an alert.
+// centred, frame included, on that window's screen; the text wrapped within half the
+// screen's width, OK centred below it as the default and the escape button. Enter
+// closes it only without Shift, Ctrl or Alt. Screen readers get it as an alert.
 class MessageBox final : public QDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include <QApplication>
 #include <QResizeEvent>
 
 #include "base/exception.h"
@@ -51,6 +52,12 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
     // window would show as a "controller for" relation to screen readers.
     buttons_.setExclusive(false);
     connect(&buttons_, &QButtonGroup::buttonClicked, this, &TfrmOrvane::BitBtn1Click);
+    connect(&buttons_, &QButtonGroup::buttonPressed, this, [this](QAbstractButton* button) {
+        if (QApplication::activeModalWidget() != nullptr)
+            pressedBehindBox_.insert(button);
+        else
+            pressedBehindBox_.remove(button);
+    });
 
     FitFacesToScreen();
     // The display scaling of the design metrics: nothing moves while the text "0" is
@@ -64,6 +71,12 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
 
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 {
+    // While a box is open the window takes no press. Qt keeps mouse and keys away from a
+    // window behind a modal box, but a screen reader's press action (AT-SPI doAction)
+    // clicks the button regardless, 100 ms after it presses it: a click is dropped when
+    // its press came while a box was open, or when a box is open now.
+    if (pressedBehindBox_.remove(Sender) || QApplication::activeModalWidget() != nullptr)
+        return;
     try {
         ConvertValue(static_cast<ConversionCode>(static_cast<TBitBtn*>(Sender)->Tag() & 0xFF));
     } catch (...) {

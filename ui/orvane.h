@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QFont>
+#include <QSet>
 #include <QSize>
 #include <QWidget>
 
@@ -31,7 +32,8 @@ public:
     void ConvertValue(ConversionCode code);
 
     // The click handler of all 24 buttons: the low byte of the pressed button's Tag is
-    // the conversion code. What the conversion raises goes to the error box here.
+    // the conversion code. What the conversion raises goes to the error box here. A
+    // click while a box is open, or pressed while one was, does nothing.
     void BitBtn1Click(QAbstractButton* Sender);
 
     // Scales the controls' edges and the label's font by numerator / denominator: what
@@ -47,6 +49,7 @@ private:
     void AdjustToFrame();
 
     QButtonGroup buttons_;
+    QSet<QAbstractButton*> pressedBehindBox_;
     QFont designedFont_;
     QFont designedLabelFont_;
     qreal faceRatio_ = 0;

@@ -1,12 +1,15 @@
 // The command under whatever floating-point state a caller left behind: the same bits as
-// under the usual state, and the caller's control fields back afterwards.
+// under the usual state, nothing trapped where the caller unmasked exceptions, and the
+// caller's control fields and exception flags back afterwards.
 
 #include "conversion/fp_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -31,22 +34,52 @@ constexpr std::uint32_t kMxcsrFlags = 0x003f;
 struct State {
     const char* name;
     std::uint16_t x87;
-    std::uint32_t mxcsr;
+    std::uint32_t mxcsr;  // with its flags
+    std::uint16_t x87Flags;
 };
 
-// Exception masks stay as they are: only precision, rounding, FTZ and DAZ change.
+// Every exception masked; precision, rounding, FTZ and DAZ differ. Each carries flags of
+// its own that a command never raises (invalid, division by zero), which must stay.
 constexpr State kForeignStates[] = {
     // 53-bit precision, round upward; SSE rounding down, flush-to-zero, denormals-are-zero.
-    {"Double precision upward, SSE down FTZ DAZ", 0x0a7f, 0xbfc0},
-    {"Single precision toward zero, SSE upward", 0x0c7f, 0x5f80},
-    {"Extended precision downward, SSE usual", 0x077f, kUsualMxcsr},
-    {"x87 usual, SSE toward zero DAZ", kUsualX87, 0x7fc0},
+    {"Double precision upward, SSE down FTZ DAZ", 0x0a7f, 0xbfc1, 0x05},
+    {"Single precision toward zero, SSE upward", 0x0c7f, 0x5f84, 0x01},
+    {"Extended precision downward, SSE usual", 0x077f, kUsualMxcsr | 0x05, 0x04},
+    {"x87 usual, SSE toward zero DAZ", kUsualX87, 0x7fc0, 0x00},
+};
+
+// What a library's feenableexcept leaves: exceptions unmasked in both units. Under each
+// of them some command of the list traps when the guard leaves the masks alone.
+constexpr State kTrappingStates[] = {
+    {"invalid, division by zero and overflow unmasked", 0x0372, 0x1900, 0},
+    {"underflow unmasked", 0x036f, 0x1780, 0},
+    {"denormal operand unmasked", 0x037d, 0x1e80, 0},
+    {"precision unmasked", 0x035f, 0x0f80, 0},
+    {"all six unmasked, double precision upward, SSE down FTZ DAZ", 0x0a40, 0xa040, 0},
 };
 
 void Enter(const State& state)
 {
-    SetX87ControlWord(state.x87);
+    // Flags are set while everything is masked, so that none of them traps.
+    SetX87ControlWord(kUsualX87);
+    SetX87Flags(state.x87Flags);
     SetMxcsr(state.mxcsr);
+    SetX87ControlWord(state.x87);
+}
+
+// Whether the whole state is the caller's again, flags included.
+bool IsBack(const State& state)
+{
+    return X87ControlWord() == state.x87 && (X87StatusWord() & kX87Flags) == state.x87Flags
+           && Mxcsr() == state.mxcsr;
+}
+
+std::string Describe()
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "x87 control %04x status %04x, MXCSR %04x", X87ControlWord(),
+                  X87StatusWord(), Mxcsr());
+    return text;
 }
 
 std::string Bits(long double v)
@@ -130,6 +163,7 @@ protected:
     void TearDown() override
     {
         SetX87ControlWord(kUsualX87);
+        SetX87Flags(0);
         SetMxcsr(kUsualMxcsr);
     }
 
@@ -178,9 +212,9 @@ TEST_F(FloatingPointState, CommandsGiveTheUsualAnswersAndTheCallersStateBack)
                               << int{commands_[i].code} << " gave '" << answer.text
                               << "' where the usual state gives '" << usual_[i].text << "'";
             }
-            if (X87ControlWord() != state.x87 || (Mxcsr() & ~kMxcsrFlags) != state.mxcsr) {
-                ADD_FAILURE() << "control fields not restored after '" << commands_[i].text
-                              << "': x87 " << std::hex << X87ControlWord() << ", MXCSR " << Mxcsr();
+            if (!IsBack(state)) {
+                ADD_FAILURE() << "state not restored after '" << commands_[i].text
+                              << "': " << Describe();
                 break;
             }
         }
@@ -190,15 +224,82 @@ TEST_F(FloatingPointState, CommandsGiveTheUsualAnswersAndTheCallersStateBack)
         EXPECT_EQ(ConvertText("1e-310", 1, '.'), "3.93700787401371E-312");
         EXPECT_THROW(ConvertText("1e308", 0, '.'), EOverflow);
         EXPECT_THROW(ConvertText("abc", 0, '.'), EConvertError);
-        EXPECT_EQ(X87ControlWord(), state.x87);
-        EXPECT_EQ(Mxcsr() & ~kMxcsrFlags, state.mxcsr);
+        EXPECT_TRUE(IsBack(state)) << Describe();
         TearDown();
     }
 }
 
-// Inside the guard: our precision and rounding, the caller's exception masks, and the
+// Each trapping state in a child process, where a trap ends the child alone: every
+// command gives the usual answer, overflow included, and leaves the state as it found it.
+TEST_F(FloatingPointState, CommandsUnderUnmaskedExceptionsNeitherTrapNorLeaveFlags)
+{
+    const auto runAll = [this](const State& state) {
+        Enter(state);
+        int failures = 0;
+        for (std::size_t i = 0; i < commands_.size() && failures < 5; ++i) {
+            const Answer answer = RunCommand(commands_[i]);
+            const bool back = IsBack(state);
+            if (!(answer == usual_[i]) || !back) {
+                ++failures;
+                std::fprintf(stderr, "'%s' under code %d gave '%s' (usual '%s'); %s\n",
+                             commands_[i].text.c_str(), int{commands_[i].code}, answer.text.c_str(),
+                             usual_[i].text.c_str(), Describe().c_str());
+            }
+        }
+        try {
+            ConvertText("1e308", 0, '.');
+            ++failures;
+        } catch (const EOverflow&) {
+        }
+        try {
+            ConvertText("1e4999", 0, '.');
+            ++failures;
+        } catch (const EConvertError&) {
+        }
+        if (!IsBack(state))
+            ++failures;
+        std::fflush(stderr);
+        std::_Exit(failures == 0 ? 0 : 1);
+    };
+    for (const State& state : kTrappingStates) {
+        SCOPED_TRACE(state.name);
+        EXPECT_EXIT(runAll(state), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+// The trapping states do trap without the guard, so the test above would see a command
+// that ran unguarded: 1e4999 overflows in reading, 1e-400 underflows, the subnormal
+// 5e-324 is an x87 denormal operand in the conversion, and 12 x 25.4 is inexact.
+TEST_F(FloatingPointState, TrappingStatesTrapUnguarded)
+{
+    // A trap is told by an exit code of its own, so that a sanitizer's handler, which
+    // reports SIGFPE and exits 1, does not stand in its way.
+    constexpr int kTrapped = 42;
+    const auto unguarded = [](const State& state, const char* text, ConversionCode code) {
+        struct sigaction trapped{};
+        trapped.sa_handler = [](int) { std::_Exit(kTrapped); };
+        sigaction(SIGFPE, &trapped, nullptr);
+        Enter(state);
+        long double read = 0;
+        ReadNumberText(text, '.', read);
+        double result = 0;
+        TryApplyConversion(code, static_cast<double>(read), result);
+        volatile double sink = result;
+        (void)sink;
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(unguarded(kTrappingStates[0], "1e4999", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[1], "1e-400", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[2], "5e-324", 0), ::testing::ExitedWithCode(kTrapped),
+                "");
+    EXPECT_EXIT(unguarded(kTrappingStates[3], "12", 0), ::testing::ExitedWithCode(kTrapped), "");
+}
+
+// Inside the guard: our precision, rounding and masks, the caller's other bits, and the
 // extended value read and the double computed bit for bit as usual.
-TEST_F(FloatingPointState, GuardSetsOnlyPrecisionAndRounding)
+TEST_F(FloatingPointState, GuardSetsPrecisionRoundingAndMasks)
 {
     const char* const texts[] = {"23976.59", "3.14159265358979323846264338327950288",
                                  "2.2250738585072011e-308", "1e-310"};
@@ -218,7 +319,8 @@ TEST_F(FloatingPointState, GuardSetsOnlyPrecisionAndRounding)
         {
             const FloatingPointGuard guard;
             EXPECT_EQ(X87ControlWord(), (state.x87 & ~kX87Fields) | kX87Ours);
-            EXPECT_EQ(Mxcsr() & ~kMxcsrFlags, state.mxcsr & ~kMxcsrFields);
+            EXPECT_EQ(Mxcsr() & ~kMxcsrFlags,
+                      (state.mxcsr & ~kMxcsrFields & ~kMxcsrFlags) | kMxcsrOurs);
             for (std::size_t i = 0; i < std::size(texts); ++i) {
                 long double v = 0;
                 ReadNumberText(texts[i], '.', v);
@@ -228,8 +330,7 @@ TEST_F(FloatingPointState, GuardSetsOnlyPrecisionAndRounding)
                 EXPECT_EQ(std::memcmp(&r, &usualConverted[i], sizeof r), 0) << texts[i];
             }
         }
-        EXPECT_EQ(X87ControlWord(), state.x87);
-        EXPECT_EQ(Mxcsr() & ~kMxcsrFlags, state.mxcsr);
+        EXPECT_TRUE(IsBack(state)) << Describe();
         TearDown();
     }
 }
