@@ -59,8 +59,13 @@ a11y_wait_found() {
 }
 
 # Orca with speech through speech-dispatcher and espeak-ng into a null ALSA device; its
-# debug log is A11Y_ORCA_LOG. Started after the program, as a
-# user who switches the reader on while it runs.
+# debug log is A11Y_ORCA_LOG. Started after the program, as a user who switches the reader
+# on while it runs.
+# Orca runs in a PID namespace of its own: it neither sees nor ends a reader the user (or a
+# parallel test) runs, which it would otherwise refuse to start beside, and everything it
+# starts (speech-dispatcher included) ends with the namespace when the one PID recorded
+# here is stopped. A user without the right to make one gets a user namespace that maps
+# them to themselves, so the session bus still knows them.
 a11y_start_orca() {
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
     mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
@@ -68,23 +73,24 @@ a11y_start_orca() {
         >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
     A11Y_ORCA_LOG=$E2E_TMP/orca.log
     : >"$A11Y_ORCA_LOG"
+    local isolate=(unshare --pid --fork --kill-child --mount-proc)
+    [ "$(id -u)" = 0 ] || isolate+=(--map-current-user)
     # The debug log goes to the terminal that script gives it: Orca's file is line
     # buffered only on a terminal, and script writes each line through to the log.
-    script -qfc "orca --replace --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
-        >/dev/null 2>&1 </dev/null &
-    E2E_PIDS+=("$!")
-    local _
+    # The namespace's first process is a shell that ends on TERM (unshare ignores it), and
+    # the namespace ends with it.
+    "${isolate[@]}" sh -c 'trap "exit 0" TERM; "$@" & wait' sh \
+        script -qfc "orca --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
+        >"$E2E_TMP/orca-start.log" 2>&1 </dev/null &
+    local unshare_pid=$! _
+    E2E_PIDS+=("$unshare_pid")
     for _ in $(seq 1 80); do
         grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && break
         sleep 0.25
     done
-    # Orca's own processes and speech-dispatcher: stopped by PID like the rest.
-    local pid
-    for pid in $(pgrep -u "$(id -u)" -f "^(/usr/bin/python3 /usr/bin/orca|/usr/bin/speech-dispatcher)" ); do
-        [ -r "/proc/$pid/environ" ] && tr '\0' '\n' <"/proc/$pid/environ" |
-            grep -qxF "HOME=$HOME" && E2E_PIDS+=("$pid")
-    done
-    grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG"
+    # Stopped before unshare (the list is stopped last first).
+    E2E_PIDS+=($(pgrep -P "$unshare_pid"))
+    grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" || { cat "$E2E_TMP/orca-start.log" >&2; return 1; }
 }
 
 # Marks the log so that a11y_spoken_since reads only what came after.
