@@ -200,6 +200,30 @@ private:
 
 void DropUpdate(QAccessibleEvent*) {}
 
+// Qt 6.4 reports a box's button panel focused while OK, inside it, has the focus (a widget
+// counts as focused through its focus proxy), and a reader then finds two focused
+// objects. Only the focus widget itself is focused.
+class AccessibleButtonPanel : public QAccessibleWidget {
+public:
+    explicit AccessibleButtonPanel(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Grouping)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
+QAccessibleInterface* ButtonPanelFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QDialogButtonBox") && object != nullptr
+        && object->isWidgetType())
+        return new AccessibleButtonPanel(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 void PrepareAccessibility()
@@ -218,6 +242,7 @@ void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleFieldFactory);
     QAccessible::installFactory(WindowFactory);
+    QAccessible::installFactory(ButtonPanelFactory);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installFactory(AnnouncementFactory);
 #endif
