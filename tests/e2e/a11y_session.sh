@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What a screen-reader session adds to the end-to-end harness: the accessibility bus with
 # no screen reader announced yet, switching the reader on later, pyatspi questions each in
 # a process of its own, and Orca with its speech going to a null audio device.
@@ -83,14 +84,27 @@ a11y_start_orca() {
         script -qfc "orca --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
         >"$E2E_TMP/orca-start.log" 2>&1 </dev/null &
     local unshare_pid=$! _
-    E2E_PIDS+=("$unshare_pid")
     for _ in $(seq 1 80); do
         grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && break
         sleep 0.25
     done
-    # Stopped before unshare (the list is stopped last first).
-    E2E_PIDS+=($(pgrep -P "$unshare_pid"))
+    # The shell is stopped before unshare (the list is stopped last first).
+    mapfile -t A11Y_ORCA_PIDS < <(echo "$unshare_pid"; pgrep -P "$unshare_pid")
+    E2E_PIDS+=("${A11Y_ORCA_PIDS[@]}")
     grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" || { cat "$E2E_TMP/orca-start.log" >&2; return 1; }
+}
+
+# Ends Orca's namespace and forgets its PIDs, which may be reused.
+a11y_stop_orca() {
+    local i pid kept=()
+    for ((i = ${#A11Y_ORCA_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop_pid "${A11Y_ORCA_PIDS[$i]}"
+    done
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ " ${A11Y_ORCA_PIDS[*]} " == *" $pid "* ]] || kept+=("$pid")
+    done
+    E2E_PIDS=("${kept[@]}")
+    A11Y_ORCA_PIDS=()
 }
 
 # Marks the log so that a11y_spoken_since reads only what came after.
