@@ -43,6 +43,16 @@ e2e_case "the tree: roles, names, relations, states and descriptions"
 a11y_report < <(a11y_probe 30 tree "${captions[@]}")
 a11y_report < <(a11y_probe 30 descriptions "${descriptions[@]}")
 
+e2e_case "a client that starts listening after the field took the focus"
+# The field took the focus at start-up, when nobody listened. A client that listens now
+# must be told the field lost it, or it holds the field for focused (a screen reader then
+# takes the field's next caret move for the focus coming back).
+e2e_expect_eq "Tab from the field: the field loses the focus, the first button gains it" \
+    "text|0 push button|${captions[0]}|1" \
+    "$(a11y_probe 20 listen 1 object:state-changed:focused -- xdotool key Tab |
+        awk -F'|' '{ print ($2 == "text" ? "text" : $2 "|" $3) "|" $4 }' | paste -sd ' ')"
+xdotool key shift+Tab
+
 # Waits until Orca has said something holding the text since the mark, up to 8 s (Orca
 # falls behind on a loaded machine). Prints what was said. (This and the next are called
 # through e2e_expect_true.)
@@ -71,6 +81,10 @@ e2e_case "what Orca says, started after the program"
 if ! a11y_start_orca; then
     e2e_fail "Orca did not start speaking"
 else
+    # Orca finds the focus in the field, and so holds it for focused until told otherwise.
+    a11y_mark
+    xdotool key KP_Enter
+    e2e_expect_true "'where am I' at once names the field" heard "$INSTRUCTION"
     xdotool type --delay 60 12
     xdotool key Tab
     sleep 0.9
