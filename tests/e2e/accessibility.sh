@@ -102,13 +102,16 @@ else
     # Shift+Tab into the field selects its text; the focus utterance reads all of it.
     for text in 12 1e308 304.8 abc 1; do
         e2e_set_field "$text"
+        # Orca, behind on a loaded machine, may still hold the Tab's focus event when the
+        # field's comes, drop the one for the button and take the field's for no change.
+        a11y_mark
         xdotool key Tab
-        sleep 0.9
+        heard "in to mm push button" 2>/dev/null
         a11y_mark
         xdotool key shift+Tab
         # What follows the field's name and role: its selected text, whole, and nothing else
         # about the selection.
-        for _ in $(seq 1 80); do
+        for _ in $(seq 1 150); do
             after_field | grep -q selected && break
             sleep 0.1
         done
