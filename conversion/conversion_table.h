@@ -12,6 +12,9 @@ enum class ConversionOperation { Multiply, Divide, FahrenheitToCelsius, CelsiusT
 struct ConversionRow {
     ConversionCode code;
     std::string_view caption;  // also the caption of the button that carries the code
+    // The direction in words, for what a screen reader says after the caption, which
+    // abbreviates ("l to UK gal", "Hp to W").
+    std::string_view description;
     ConversionOperation operation;
     std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
     long double factor;  // the extended value nearest to factorText; 0 for the temperature rows

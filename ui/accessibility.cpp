@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QApplication>
+#include <QDBusConnection>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
@@ -129,6 +131,99 @@ QAccessibleInterface* WindowFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
+// Qt's bridge (6.4 to 6.8 at least) tells a reader that a control lost the focus only if
+// it reported that control's gain, and it reports nothing while no reader listens. The
+// field takes the focus at start-up; a reader started later learns from the tree that it
+// is focused, is never told otherwise, and takes the field's next caret move (a converted
+// value written) for the user going back there. So whenever a reader starts listening for
+// focus changes, the bridge reports the current focus once more, and from then on knows
+// what to report as lost. The bridge's own connection to the accessibility bus carries
+// the registry's notice; the queued call runs after the bridge has read it.
+class FocusReplay : public QObject, public QAccessible::ActivationObserver {
+    Q_OBJECT
+public:
+    explicit FocusReplay(QObject* parent) : QObject(parent)
+    {
+        QAccessible::installActivationObserver(this);
+        Subscribe();
+    }
+    ~FocusReplay() override { QAccessible::removeActivationObserver(this); }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active)
+            Subscribe();
+    }
+
+private slots:
+    void ListenerRegistered(const QString& bus, const QString& event)
+    {
+        Q_UNUSED(bus);
+        if (ConcernsFocus(event))
+            QMetaObject::invokeMethod(this, &FocusReplay::Replay, Qt::QueuedConnection);
+    }
+
+private:
+    // "Focus:", "Object:StateChanged:Focused" or any prefix of the latter ("" is every event).
+    static bool ConcernsFocus(QString event)
+    {
+        event = event.toLower().remove(QLatin1Char('-'));
+        return event.startsWith(QLatin1String("focus"))
+               || QLatin1String("object:statechanged:focused").startsWith(event);
+    }
+
+    void Subscribe()
+    {
+        if (subscribed_)
+            return;
+        // The name Qt's bridge gives its connection.
+        QDBusConnection bus(QStringLiteral("a11y"));
+        if (!bus.isConnected())
+            return;
+        subscribed_ = bus.connect(
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("EventListenerRegistered"),
+            this, SLOT(ListenerRegistered(QString, QString)));
+    }
+
+    static void Replay()
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || !QAccessible::isActive())
+            return;
+        QAccessibleEvent event(focus, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    bool subscribed_ = false;
+};
+
+void DropUpdate(QAccessibleEvent*) {}
+
+// Qt 6.4 reports a box's button panel focused while OK, inside it, has the focus (a widget
+// counts as focused through its focus proxy), and a reader then finds two focused
+// objects. Only the focus widget itself is focused.
+class AccessibleButtonPanel : public QAccessibleWidget {
+public:
+    explicit AccessibleButtonPanel(QWidget* panel) : QAccessibleWidget(panel, QAccessible::Grouping)
+    {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focused = QApplication::focusWidget() == widget();
+        return state;
+    }
+};
+
+QAccessibleInterface* ButtonPanelFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QDialogButtonBox") && object != nullptr
+        && object->isWidgetType())
+        return new AccessibleButtonPanel(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 void PrepareAccessibility()
@@ -147,9 +242,30 @@ void InstallAccessibility()
 {
     QAccessible::installFactory(AccessibleFieldFactory);
     QAccessible::installFactory(WindowFactory);
+    QAccessible::installFactory(ButtonPanelFactory);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installFactory(AnnouncementFactory);
 #endif
+    new FocusReplay(QCoreApplication::instance());
+}
+
+AccessibleAlert::AccessibleAlert(QWidget* box) : QAccessibleWidget(box, QAccessible::AlertMessage)
+{}
+
+QAccessible::State AccessibleAlert::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.modal = widget()->isModal();
+    return state;
+}
+
+accessibility_detail::UpdatesDropped::UpdatesDropped()
+    : previous_(QAccessible::installUpdateHandler(DropUpdate))
+{}
+
+accessibility_detail::UpdatesDropped::~UpdatesDropped()
+{
+    QAccessible::installUpdateHandler(previous_);
 }
 
 void AnnounceResult(QWidget* source, const QString& text)
@@ -160,15 +276,23 @@ void AnnounceResult(QWidget* source, const QString& text)
     QAccessibleAnnouncementEvent event(source, text);
     QAccessible::updateAccessibility(&event);
 #else
+    // One object per announcement, its text fixed: a reader reads the text when it
+    // handles the event, which may be after the next press, and keeps what it read
+    // (libatspi caches names). With one object for all, two presses 80 ms apart were
+    // heard as the first value twice. The last few stay for a reader that lags behind;
+    // older ones go, the oldest first (children keep their creation order).
+    constexpr qsizetype kKept = 8;
     QWidget* window = source->window();
-    auto* announcement =
-        window->findChild<QObject*>(QLatin1String(kAnnouncementName), Qt::FindDirectChildrenOnly);
-    if (announcement == nullptr) {
-        announcement = new QObject(window);
-        announcement->setObjectName(QLatin1String(kAnnouncementName));
-    }
+    const QList<QObject*> earlier = window->findChildren<QObject*>(QLatin1String(kAnnouncementName),
+                                                                   Qt::FindDirectChildrenOnly);
+    for (qsizetype i = 0; i + kKept <= earlier.size(); ++i)
+        delete earlier.at(i);
+    auto* announcement = new QObject(window);
+    announcement->setObjectName(QLatin1String(kAnnouncementName));
     announcement->setProperty(kAnnouncementText, text);
     QAccessibleEvent event(announcement, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
 #endif
 }
+
+#include "accessibility.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAccessibleWidget>
+
 class QString;
 class QWidget;
 
@@ -10,9 +12,43 @@ class QWidget;
 void PrepareAccessibility();
 
 // Once, after the QApplication is created and before any window: the field's interface
-// that answers every text query, a window exposed as a frame.
+// that answers every text query, a window exposed as a frame, and a reader that starts
+// listening told where the focus is.
 void InstallAccessibility();
 
 // Has a screen reader speak `text` (the converted value) once, as coming from `source`,
 // without moving the focus or changing anything drawn.
 void AnnounceResult(QWidget* source, const QString& text);
+
+// Runs `change` with every accessibility update it causes dropped: for what the focus
+// event that follows reports anyway (the selection a field gains or loses with the focus).
+template <typename Change>
+void WithoutAccessibilityUpdates(Change change);
+
+// A message box as screen readers expect one: an alert, modal while it is.
+class AccessibleAlert : public QAccessibleWidget {
+public:
+    explicit AccessibleAlert(QWidget* box);
+    QAccessible::State state() const override;
+};
+
+namespace accessibility_detail {
+// Drops updates from construction to destruction; nests.
+class UpdatesDropped {
+public:
+    UpdatesDropped();
+    ~UpdatesDropped();
+    UpdatesDropped(const UpdatesDropped&) = delete;
+    UpdatesDropped& operator=(const UpdatesDropped&) = delete;
+
+private:
+    QAccessible::UpdateHandler previous_;
+};
+}  // namespace accessibility_detail
+
+template <typename Change>
+void WithoutAccessibilityUpdates(Change change)
+{
+    const accessibility_detail::UpdatesDropped dropped;
+    change();
+}

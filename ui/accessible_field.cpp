@@ -228,9 +228,14 @@ void AccessibleField::scrollToSubstring(int startIndex, int endIndex)
     field()->setCursorPosition(startIndex);
 }
 
+// The field has one font and colour throughout: one run, the whole text, whatever the
+// offset. Qt's own field answers the empty run (offset, offset), and a reader that joins
+// runs to find the text (Orca 43) then drops the last character.
 QString AccessibleField::attributes(int offset, int* startOffset, int* endOffset) const
 {
-    *startOffset = *endOffset = offset;
+    Q_UNUSED(offset);
+    *startOffset = 0;
+    *endOffset = characterCount();
     return QString();
 }
 

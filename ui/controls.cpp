@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include "ui/accessibility.h"
 #include "ui/design_font.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)
@@ -90,26 +91,33 @@ void TEdit::changeEvent(QEvent* event)
         AdjustHeight();
 }
 
+// The selection the field gains or drops with the focus is not reported on its own: the
+// focus event that follows tells a screen reader the field's text and selection. Reported,
+// Orca 43 says "Text unselected" on every Tab out of the field (the drop comes before the
+// newly focused control is announced, and Orca speaks a dropped selection whatever has the
+// focus), and on the way back speaks the selected text before the field itself.
 void TEdit::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
-    switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-        selectAll();
-        break;
-    case Qt::ActiveWindowFocusReason:
-        if (hiddenSelectionStart_ >= 0) {
-            if (hiddenSelectionBackward_)
-                setSelection(hiddenSelectionStart_ + hiddenSelectionLength_,
-                             -hiddenSelectionLength_);
-            else
-                setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
+    WithoutAccessibilityUpdates([this, event] {
+        QLineEdit::focusInEvent(event);
+        switch (event->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+            selectAll();
+            break;
+        case Qt::ActiveWindowFocusReason:
+            if (hiddenSelectionStart_ >= 0) {
+                if (hiddenSelectionBackward_)
+                    setSelection(hiddenSelectionStart_ + hiddenSelectionLength_,
+                                 -hiddenSelectionLength_);
+                else
+                    setSelection(hiddenSelectionStart_, hiddenSelectionLength_);
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
-    }
+    });
     hiddenSelectionStart_ = -1;
 }
 
@@ -123,9 +131,11 @@ void TEdit::focusOutEvent(QFocusEvent* event)
         hiddenSelectionLength_ = selectionLength();
         hiddenSelectionBackward_ = cursorPosition() == hiddenSelectionStart_;
     }
-    QLineEdit::focusOutEvent(event);
-    if (keepAside)
-        deselect();
+    WithoutAccessibilityUpdates([this, event, keepAside] {
+        QLineEdit::focusOutEvent(event);
+        if (keepAside)
+            deselect();
+    });
 }
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent)

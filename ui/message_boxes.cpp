@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include "base/message_text.h"
+#include "ui/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/window_frame.h"
 
@@ -37,7 +38,7 @@ QAccessibleInterface* AccessibleBox(const QString& className, QObject* object)
 {
     if (className == QLatin1String(MessageBox::staticMetaObject.className()) && object
         && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::AlertMessage);
+        return new AccessibleAlert(static_cast<QWidget*>(object));
     return nullptr;
 }
 

@@ -45,6 +45,8 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         TBitBtn* button = buttons[row.code];
         button->setText(
             QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
+        button->setAccessibleDescription(QString::fromLatin1(
+            row.description.data(), static_cast<qsizetype>(row.description.size())));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What a screen-reader session adds to the end-to-end harness: the accessibility bus with
 # no screen reader announced yet, switching the reader on later, pyatspi questions each in
 # a process of its own, and Orca with its speech going to a null audio device.
@@ -59,8 +60,13 @@ a11y_wait_found() {
 }
 
 # Orca with speech through speech-dispatcher and espeak-ng into a null ALSA device; its
-# debug log is A11Y_ORCA_LOG. Started after the program, as a
-# user who switches the reader on while it runs.
+# debug log is A11Y_ORCA_LOG. Started after the program, as a user who switches the reader
+# on while it runs.
+# Orca runs in a PID namespace of its own: it neither sees nor ends a reader the user (or a
+# parallel test) runs, which it would otherwise refuse to start beside, and everything it
+# starts (speech-dispatcher included) ends with the namespace when the one PID recorded
+# here is stopped. A user without the right to make one gets a user namespace that maps
+# them to themselves, so the session bus still knows them.
 a11y_start_orca() {
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
     mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
@@ -68,23 +74,37 @@ a11y_start_orca() {
         >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
     A11Y_ORCA_LOG=$E2E_TMP/orca.log
     : >"$A11Y_ORCA_LOG"
+    local isolate=(unshare --pid --fork --kill-child --mount-proc)
+    [ "$(id -u)" = 0 ] || isolate+=(--map-current-user)
     # The debug log goes to the terminal that script gives it: Orca's file is line
     # buffered only on a terminal, and script writes each line through to the log.
-    script -qfc "orca --replace --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
-        >/dev/null 2>&1 </dev/null &
-    E2E_PIDS+=("$!")
-    local _
+    # The namespace's first process is a shell that ends on TERM (unshare ignores it), and
+    # the namespace ends with it.
+    "${isolate[@]}" sh -c 'trap "exit 0" TERM; "$@" & wait' sh \
+        script -qfc "orca --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
+        >"$E2E_TMP/orca-start.log" 2>&1 </dev/null &
+    local unshare_pid=$! _
     for _ in $(seq 1 80); do
         grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" 2>/dev/null && break
         sleep 0.25
     done
-    # Orca's own processes and speech-dispatcher: stopped by PID like the rest.
-    local pid
-    for pid in $(pgrep -u "$(id -u)" -f "^(/usr/bin/python3 /usr/bin/orca|/usr/bin/speech-dispatcher)" ); do
-        [ -r "/proc/$pid/environ" ] && tr '\0' '\n' <"/proc/$pid/environ" |
-            grep -qxF "HOME=$HOME" && E2E_PIDS+=("$pid")
+    # The shell is stopped before unshare (the list is stopped last first).
+    mapfile -t A11Y_ORCA_PIDS < <(echo "$unshare_pid"; pgrep -P "$unshare_pid")
+    E2E_PIDS+=("${A11Y_ORCA_PIDS[@]}")
+    grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG" || { cat "$E2E_TMP/orca-start.log" >&2; return 1; }
+}
+
+# Ends Orca's namespace and forgets its PIDs, which may be reused.
+a11y_stop_orca() {
+    local i pid kept=()
+    for ((i = ${#A11Y_ORCA_PIDS[@]} - 1; i >= 0; i--)); do
+        e2e_stop_pid "${A11Y_ORCA_PIDS[$i]}"
     done
-    grep -q "SPEECH OUTPUT" "$A11Y_ORCA_LOG"
+    for pid in "${E2E_PIDS[@]}"; do
+        [[ " ${A11Y_ORCA_PIDS[*]} " == *" $pid "* ]] || kept+=("$pid")
+    done
+    E2E_PIDS=("${kept[@]}")
+    A11Y_ORCA_PIDS=()
 }
 
 # Marks the log so that a11y_spoken_since reads only what came after.

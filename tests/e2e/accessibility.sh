@@ -4,12 +4,22 @@
 # into a null audio device. The screen reader is switched on only after the program has
 # started, as when a user starts it later.
 # Usage: accessibility.sh <orvane binary>
+# shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/a11y_session.sh"
 orvane=$1
 
 INFO_TEXT="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
+INSTRUCTION="Input value you need to convert and press button with converting direction"
 mapfile -t captions < <(e2e_captions "$orvane")
+# What a reader says after each caption, in code order.
+descriptions=("inches to millimetres" "millimetres to inches" "yards to metres"
+    "metres to yards" "miles to kilometres" "kilometres to miles" "acres to hectares"
+    "hectares to acres" "ounces to grams" "grams to ounces" "pounds to kilograms"
+    "kilograms to pounds" "stones to kilograms" "kilograms to stones" "UK gallons to litres"
+    "litres to UK gallons" "US gallons to litres" "litres to US gallons"
+    "degrees Fahrenheit to degrees Celsius" "degrees Celsius to degrees Fahrenheit"
+    "horsepower to watts" "watts to horsepower" "calories to joules" "joules to calories")
 
 e2e_start_x
 a11y_start_bus
@@ -29,8 +39,111 @@ else
 fi
 e2e_track_registry
 
-e2e_case "the tree: roles, names, relations and states"
+e2e_case "the tree: roles, names, relations, states and descriptions"
 a11y_report < <(a11y_probe 30 tree "${captions[@]}")
+a11y_report < <(a11y_probe 30 descriptions "${descriptions[@]}")
+
+e2e_case "a client that starts listening after the field took the focus"
+# The field took the focus at start-up, when nobody listened. A client that listens now
+# must be told the field lost it, or it holds the field for focused (a screen reader then
+# takes the field's next caret move for the focus coming back).
+e2e_expect_eq "Tab from the field: the field loses the focus, the first button gains it" \
+    "text|0 push button|${captions[0]}|1" \
+    "$(a11y_probe 20 listen 1 object:state-changed:focused -- xdotool key Tab |
+        awk -F'|' '{ print ($2 == "text" ? "text" : $2 "|" $3) "|" $4 }' | paste -sd ' ')"
+xdotool key shift+Tab
+
+# Waits until Orca has said something holding the text since the mark, up to 8 s (Orca
+# falls behind on a loaded machine). Prints what was said. (This and the next are called
+# through e2e_expect_true.)
+# shellcheck disable=SC2317
+heard() {
+    local _ found=1
+    for _ in $(seq 1 80); do
+        a11y_spoken_since | grep -qF -- "$1" && { found=0; break; }
+        sleep 0.1
+    done
+    a11y_spoken_since | sed 's/^/     heard: /' >&2
+    return "$found"
+}
+# Whether nothing said since the mark holds the text.
+# shellcheck disable=SC2317
+not_heard() { ! a11y_spoken_since | grep -qiF -- "$1"; }
+
+# What Orca said since the mark after the field's name and role.
+after_field() {
+    a11y_spoken_since | sed -n "/^$INSTRUCTION text\.\$/,\$p" | sed 1d
+}
+
+# Orca first, while the field still has the focus it took at start-up, before anything
+# listened for focus changes.
+e2e_case "what Orca says, started after the program"
+if ! a11y_start_orca; then
+    e2e_fail "Orca did not start speaking"
+else
+    # Orca finds the focus in the field, and so holds it for focused until told otherwise.
+    a11y_mark
+    xdotool key KP_Enter
+    e2e_expect_true "'where am I' at once names the field" heard "$INSTRUCTION"
+    xdotool type --delay 60 12
+    xdotool key Tab
+    sleep 0.9
+    a11y_mark
+    xdotool key space
+    e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
+        heard "notification 304.8"
+    sleep 0.9
+    a11y_mark
+    xdotool key KP_Enter
+    e2e_expect_true "'where am I' after the press names the focused button" \
+        heard "in to mm push button"
+    e2e_expect_true "... and not the field" not_heard "$INSTRUCTION"
+
+    # Shift+Tab into the field selects its text; the focus utterance reads all of it.
+    for text in 12 1e308 304.8 abc 1; do
+        e2e_set_field "$text"
+        # Orca, behind on a loaded machine, may still hold the Tab's focus event when the
+        # field's comes, drop the one for the button and take the field's for no change.
+        a11y_mark
+        xdotool key Tab
+        heard "in to mm push button" 2>/dev/null
+        a11y_mark
+        xdotool key shift+Tab
+        # What follows the field's name and role: its selected text, whole, and nothing else
+        # about the selection.
+        for _ in $(seq 1 150); do
+            after_field | grep -q selected && break
+            sleep 0.1
+        done
+        sleep 0.5
+        a11y_spoken_since | sed 's/^/     heard: /' >&2
+        e2e_expect_eq "'$text': what Orca reads with the field" "$text selected." \
+            "$(after_field | grep 'selected' | paste -sd '|')"
+    done
+    a11y_mark
+    xdotool key Tab
+    heard "inches to millimetres." >/dev/null 2>&1
+    sleep 1
+    e2e_expect_eq "Tab from the field: the button's caption, then its description" \
+        "in to mm push button.|inches to millimetres." \
+        "$(a11y_spoken_since | grep -x 'in to mm push button\.\|inches to millimetres\.' |
+            paste -sd '|')"
+    e2e_expect_true "... and nothing said of the field's selection" not_heard "unselected"
+
+    e2e_set_field "1e308"
+    xdotool key Tab
+    sleep 0.9
+    a11y_mark
+    xdotool key space
+    e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
+    e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
+    e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
+    sleep 0.9
+    a11y_mark
+    xdotool key shift+Tab
+    e2e_expect_true "the instruction is spoken with the field" heard "$INSTRUCTION"
+    a11y_stop_orca
+fi
 
 # Prints "role|name" of each object that gained the focus while the keys were pressed;
 # the field as "text" alone, whatever it is named.
@@ -51,6 +164,8 @@ mapfile -t tabs < <(printf 'Tab\n%.0s' $(seq 26))
 mapfile -t shift_tabs < <(printf 'shift+Tab\n%.0s' $(seq 26))
 e2e_expect_eq "Tab x26 from the field" "$forward" "$(focus_sequence "${tabs[@]}")"
 e2e_expect_eq "Shift+Tab x26 back" "$backward" "$(focus_sequence "${shift_tabs[@]}")"
+e2e_expect_eq "the selection Tab left behind is gone (hidden without the focus)" "0" \
+    "$(xdotool key Tab && e2e_settle && a11y_probe 5 selection)"
 
 e2e_case "the converted value as a text change"
 e2e_set_field "12"
@@ -60,9 +175,29 @@ events=$(a11y_probe 20 listen 1 object:text-changed:insert -- \
 e2e_expect_true "an insert of 304.8 into the field after 12 and 'in to mm'" \
     grep -qx 'object:text-changed:insert|text|.*|304.8' <<<"$events"
 
+e2e_case "two presses 80 ms apart: one announcement each, in order"
+# From 304.8, "in to mm" twice: 7741.92, then 196644.768. A fault that shows once in four
+# pairs shows here all but surely (0.75^12 < 0.04).
+pairs=12
+cat >"$E2E_TMP/pairs.sh" <<EOF
+for i in \$(seq $pairs); do
+    xdotool key --delay 30 shift+Tab ctrl+a BackSpace 3 0 4 period 8 Tab
+    sleep 0.3
+    xdotool key --delay 80 space space
+    sleep 0.6
+done
+EOF
+# From the first button, where Shift+Tab goes to the field.
+e2e_click_field
+e2e_keys Tab
+expected=$(for i in $(seq $pairs); do printf '7741.92\n196644.768\n'; done)
+e2e_expect_eq "$pairs pairs announced as notifications" "$expected" \
+    "$(a11y_probe 90 listen 1.5 object:state-changed:showing -- bash "$E2E_TMP/pairs.sh" |
+        awk -F'|' '$2 == "notification" && $4 == 1 { print $3 }')"
+
 # input | text of the box it brings | the name of its icon ("" for none)
 while IFS='|' read -r input text icon; do
-    e2e_case "the box for '$input' as an alert"
+    e2e_case "the box for '$input' as a modal alert"
     e2e_set_field "$input"
     e2e_click_button 0
     box=$(e2e_wait_window "orvane" 5)
@@ -79,43 +214,6 @@ done <<ROWS
 abc|$INFO_TEXT|
 1e308|Floating point overflow.|Error
 ROWS
-
-e2e_case "what Orca says"
-if ! a11y_start_orca; then
-    e2e_fail "Orca did not start speaking"
-else
-    # Waits until Orca has said something matching the pattern since the mark, up to 4 s.
-    # Prints what was said.
-    heard() {
-        local _ found=1
-        for _ in $(seq 1 40); do
-            a11y_spoken_since | grep -qF -- "$1" && { found=0; break; }
-            sleep 0.1
-        done
-        a11y_spoken_since | sed 's/^/     heard: /' >&2
-        return $found
-    }
-    e2e_set_field "12"
-    xdotool key Tab
-    sleep 0.9
-    a11y_mark
-    xdotool key space
-    e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
-        heard "304.8"
-    e2e_set_field "1e308"
-    xdotool key Tab
-    sleep 0.9
-    a11y_mark
-    xdotool key space
-    e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
-    e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
-    e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
-    sleep 0.9
-    a11y_mark
-    xdotool key shift+Tab
-    e2e_expect_true "the instruction is spoken with the field" \
-        heard "Input value you need to convert and press button with converting direction"
-fi
 
 e2e_case "end-of-text queries answer within 2 s"
 e2e_set_field "12 in to mm"
@@ -134,6 +232,6 @@ for boundary in char word-start word-end sentence-start sentence-end line-start 
     esac
 done
 e2e_expect_true "the program still answers over AT-SPI" a11y_probe 3 found
-e2e_expect_eq "the program still takes keys" "12 in to mm" "$(e2e_read_field)"
+e2e_expect_eq "the program still takes keys" "12 in to mm" "$(e2e_read_field "")"
 
 e2e_finish

@@ -8,13 +8,17 @@ answer. Usage: atspi_probe.py <command> <application name> [arguments]
   tree CAPTION...          checks the window's tree against the 24 captions in code order
   listen SECONDS EVENTS -- COMMAND...
                            runs COMMAND once the listeners are in place and prints each
-                           event of the comma-separated types until SECONDS after it
-                           ended, as
+                           event of the comma-separated types from its start until
+                           SECONDS after it ended, as
                            "type|role|name|detail1|any_data"
   text-at OFFSET BOUNDARY  getTextAtOffset on the field (OFFSET "end": its length);
                            prints "text|start|end"
   name ROLE                prints the name of the first object with this role name
-  box TEXT                 checks the open box: an alert holding TEXT, OK focused
+  selection                prints the field's number of selections
+  descriptions DESCRIPTION...
+                           checks the 24 buttons' descriptions in code order
+  box TEXT [ICON]          checks the open box: a modal alert holding TEXT, OK the one
+                           focused object
 """
 import subprocess
 import sys
@@ -192,14 +196,28 @@ def check_box(app, text, icon_name):
     c.expect_eq("its icon's name", [icon_name] if icon_name else [], pictures)
     buttons = [acc for acc, _ in walk(box) if role(acc) == "push button"]
     c.expect_eq("one button, OK", ["OK"], [b.name for b in buttons])
-    if buttons:
-        c.expect("OK has the focus", "focused" in states(buttons[0]),
-                 str(sorted(states(buttons[0]))))
+    c.expect("the alert is modal", "modal" in states(box), str(sorted(states(box))))
+    c.expect_eq("OK is the one focused object", ["push button 'OK'"],
+                [describe(acc) for acc, _ in walk(box) if "focused" in states(acc)])
+    return 1 if c.failed else 0
+
+
+def check_descriptions(app, descriptions):
+    c = Checks()
+    buttons = [acc for acc, _ in walk(app) if role(acc) == "push button"]
+    c.expect_eq("the 24 buttons' descriptions in code order", descriptions,
+                [b.description for b in buttons])
     return 1 if c.failed else 0
 
 
 def listen(app_name, seconds, types, command):
+    # What registering the listeners brings (the program tells a new listener where the
+    # focus is) comes before the command and is not its doing.
+    started = []
+
     def on_event(event):
+        if not started:
+            return
         try:
             source = event.source
             if source.getApplication().name != app_name:
@@ -213,6 +231,7 @@ def listen(app_name, seconds, types, command):
         pyatspi.Registry.registerEventListener(on_event, kind)
 
     def run_command():
+        started.append(True)
         process = subprocess.Popen(command)
 
         def wait_for_command():
@@ -246,6 +265,11 @@ def main():
         return check_tree(app, args)
     if command == "box":
         return check_box(app, args[0], args[1] if len(args) > 1 else "")
+    if command == "descriptions":
+        return check_descriptions(app, args)
+    if command == "selection":
+        print(first(app, "text").queryText().getNSelections())
+        return 0
     if command == "name":
         acc = first(app, args[0])
         print(acc.name if acc is not None else "")

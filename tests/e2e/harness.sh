@@ -1,7 +1,9 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests: a private X server with a window manager, the
 # program under test, and ways to drive and read it only through the X server.
 # Sourced by each test script; everything it starts is stopped by PID on exit.
 
+# shellcheck source=tools/xsession.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/xsession.sh"
 
 E2E_TMP=$XS_TMP
@@ -17,6 +19,7 @@ export QT_QPA_PLATFORM=xcb
 IM_CONVERT=$(command -v magick || command -v convert-im6.q16) ||
     { echo "ImageMagick (Debian package imagemagick) is missing" >&2; exit 1; }
 
+# The session's own functions under the names the tests use.
 e2e_stop_pid() { xs_stop_pid "$@"; }
 e2e_die() { xs_die "$@"; }
 e2e_start_x() { xs_start_x; }
@@ -27,11 +30,10 @@ e2e_captions() {
     "$(dirname "$1")/convert/orvane-convert" --list | cut -f 2
 }
 
-# The session's accessibility bus (tools/xsession.sh), with Qt told to connect to it
-# whether or not a screen reader is running. Sets E2E_A11Y_BUS.
+# The session's accessibility bus (tools/xsession.sh, XS_A11Y_BUS), with Qt told to
+# connect to it whether or not a screen reader is running.
 e2e_start_accessibility() {
     xs_start_accessibility
-    E2E_A11Y_BUS=$XS_A11Y_BUS
     export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 }
 
@@ -39,7 +41,7 @@ e2e_start_accessibility() {
 # registers; remember its PID so that it is stopped too.
 e2e_track_registry() {
     local pid
-    pid=$(dbus-send --bus="$E2E_A11Y_BUS" --dest=org.freedesktop.DBus --print-reply=literal \
+    pid=$(dbus-send --bus="$XS_A11Y_BUS" --dest=org.freedesktop.DBus --print-reply=literal \
         / org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry \
         2>/dev/null | awk '{ print $2 }')
     [ -n "$pid" ] && E2E_PIDS+=("$pid")
@@ -62,6 +64,7 @@ e2e_wait_app_exit() {
     for _ in $(seq 1 100); do
         if ! kill -0 "$E2E_APP_PID" 2>/dev/null; then
             wait "$E2E_APP_PID"
+            # shellcheck disable=SC2034  # read by the tests
             E2E_APP_EXIT=$?
             return
         fi
@@ -69,21 +72,26 @@ e2e_wait_app_exit() {
     done
 }
 
+# The regular expression xdotool --name needs for exactly this title.
+e2e_title_pattern() {
+    # shellcheck disable=SC2016  # sed's own $, not the shell's
+    printf '^%s$' "$(printf '%s' "$1" | sed 's/[][\.*^$()+?{}|]/\\&/g')"
+}
+
 # Prints the id of the program's visible window with this title, waiting for it up to
 # the given seconds (default 10). xdotool ignores case here; where case matters the
 # caller compares the window's name itself.
 e2e_wait_window() {
-    local title=$1 seconds=${2:-10} pattern
-    pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
+    local title=$1 seconds=${2:-10}
     timeout "$seconds" xdotool search --all --sync --onlyvisible --pid "$E2E_APP_PID" \
-        --name "$pattern" 2>/dev/null | head -n 1
+        --name "$(e2e_title_pattern "$title")" 2>/dev/null | head -n 1
 }
 
 # Waits until no visible window with that title is left; fails after the given seconds.
 e2e_wait_window_gone() {
-    local title=$1 seconds=${2:-5} pattern i
-    pattern="^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$"
-    for i in $(seq 1 $((seconds * 20))); do
+    local pattern _
+    pattern=$(e2e_title_pattern "$1")
+    for _ in $(seq 1 $((${2:-5} * 20))); do
         xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "$pattern" \
             >/dev/null 2>&1 || return 0
         sleep 0.05
@@ -128,10 +136,11 @@ e2e_button_xy() {
 }
 
 # Designed (logical) coordinates become the screen's pixels at Xft.dpi / 96, the
-# device pixel ratio Qt takes from it.
+# device pixel ratio Qt takes from it: e2e_px VALUE [RATIO], the ratio E2E_SCALE unless
+# given.
 E2E_SCALE=$(awk -v d="${XS_DPI:-96}" 'BEGIN { print d / 96 }')
 e2e_px() {
-    awk -v v="$1" -v s="$E2E_SCALE" 'BEGIN { printf "%d", v * s + 0.5 }'
+    awk -v v="$1" -v s="${2:-$E2E_SCALE}" 'BEGIN { printf "%d", v * s + 0.5 }'
 }
 
 e2e_click_at() {
@@ -248,13 +257,9 @@ e2e_expect_no_scroll_bars() {
     local shot=$1 ratio=$2 w h
     read -r w h <<<"$(identify -format '%w %h' "$shot")"
     e2e_expect_true "no vertical scroll bar" \
-        e2e_flat "$shot" "$(e2e_px_at 452 "$ratio")" 0 $((w - $(e2e_px_at 452 "$ratio"))) "$h"
+        e2e_flat "$shot" "$(e2e_px 452 "$ratio")" 0 $((w - $(e2e_px 452 "$ratio"))) "$h"
     e2e_expect_true "no horizontal scroll bar" \
-        e2e_flat "$shot" 0 "$(e2e_px_at 310 "$ratio")" "$w" $((h - $(e2e_px_at 310 "$ratio")))
-}
-
-e2e_px_at() {
-    awk -v v="$1" -v s="$2" 'BEGIN { printf "%d", v * s + 0.5 }'
+        e2e_flat "$shot" 0 "$(e2e_px 310 "$ratio")" "$w" $((h - $(e2e_px 310 "$ratio")))
 }
 
 # --- checks -----------------------------------------------------------------------
