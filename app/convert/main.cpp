@@ -128,7 +128,9 @@ void Complain(std::string_view text) noexcept
 // Standard output in large blocks, sent whenever the input pauses (see ReadSome).
 class Output {
 public:
-    Output() : buffer_(std::make_unique<char[]>(kBlockSize)) {}
+    // Not zero-filled: a short run would spend more on faulting in zeroed pages than on
+    // its lines.
+    Output() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
     // Room for n (at most kBlockSize) characters; Commit tells where the line ends.
     char* Reserve(std::size_t n)
