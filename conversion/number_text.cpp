@@ -426,7 +426,8 @@ bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) noexcept
     return true;
 }
 
-// The same digits from the standard library, for the magnitudes outside the exact range.
+// The same digits from the standard library: the way out of EighteenDigitsFromTable where
+// its product cannot tell which way to round.
 [[gnu::noinline]] void EighteenDigitsFromLibrary(double a, std::uint64_t& n, int& e) noexcept
 {
     // "d.ddddddddddddddddde+XXX"
@@ -441,10 +442,116 @@ bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) noexcept
     e = exponent10 + 1;
 }
 
+// 5^(28q) for q = -11 .. 12, which with 5^0 .. 5^27 make every 5^p a double's 18 digits
+// need (-291 <= p <= 341): (high x 2^64 + low) x 2^exponent, the 128-bit significand
+// rounded down, so it is below the true power by less than one unit in its last place.
+struct PowerOfFive {
+    std::uint64_t high;
+    std::uint64_t low;
+    int exponent;
+};
+constexpr int kLowestPowerBy28 = -11;
+constexpr PowerOfFive kPowersOfFiveBy28[] = {
+    {0xe61acf033d1a45df, 0x6fb92487298e33bd, -843},  // 5^-308
+    {0xe858ad248f5c22c9, 0xd1b3400f8f9cff68, -778},  // 5^-280
+    {0xea9c227723ee8bcb, 0x465e15a979c1cadc, -713},  // 5^-252
+    {0xece53cec4a314ebd, 0xa4f8bf5635246428, -648},  // 5^-224
+    {0xef340a98172aace4, 0x86fb897116c87c34, -583},  // 5^-196
+    {0xf18899b1bc3f8ca1, 0xdc44e6c3cb279ac1, -518},  // 5^-168
+    {0xf3e2f893dec3f126, 0x5a89dba3c3efccfa, -453},  // 5^-140
+    {0xf64335bcf065d37d, 0x4d4617b5ff4a16d5, -388},  // 5^-112
+    {0xf8a95fcf88747d94, 0x75a44c6397ce912a, -323},  // 5^-84
+    {0xfb158592be068d2e, 0xeed6e2f0f0d56712, -258},  // 5^-56
+    {0xfd87b5f28300ca0d, 0x8bca9d6e188853fc, -193},  // 5^-28
+    {0x8000000000000000, 0x0000000000000000, -127},  // 5^0
+    {0x813f3978f8940984, 0x4000000000000000, -62},   // 5^28
+    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3},     // 5^56
+    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 68},    // 5^84
+    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 133},   // 5^112
+    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 198},   // 5^140
+    {0x87aa9aff79042286, 0x90fb44d2f05d0842, 263},   // 5^168
+    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 328},   // 5^196
+    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa6f, 393},   // 5^224
+    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 458},   // 5^252
+    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 523},   // 5^280
+    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 588},   // 5^308
+    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1, 653},   // 5^336
+};
+
+// The high 128 bits of the 256-bit product x y.
+UInt128 MultiplyHigh(UInt128 x, std::uint64_t yHigh, std::uint64_t yLow) noexcept
+{
+    const auto xHigh = static_cast<std::uint64_t>(x >> 64);
+    const auto xLow = static_cast<std::uint64_t>(x);
+    const UInt128 lowLow = static_cast<UInt128>(xLow) * yLow;
+    const UInt128 lowHigh = static_cast<UInt128>(xLow) * yHigh;
+    const UInt128 highLow = static_cast<UInt128>(xHigh) * yLow;
+    const UInt128 highHigh = static_cast<UInt128>(xHigh) * yHigh;
+    const UInt128 middle =
+        (lowLow >> 64) + static_cast<std::uint64_t>(lowHigh) + static_cast<std::uint64_t>(highLow);
+    return highHigh + (lowHigh >> 64) + (highLow >> 64) + (middle >> 64);
+}
+
+// The 18 digits of any finite a > 0, for the magnitudes outside the exact range: N is
+// a x 10^p = m x 5^r x 5^(28q) x 2^(e2+p), with m x 5^r exact and 5^(28q) from the table,
+// and the product falls short of the true value by less than 2^-63 of N's last unit
+// (2^-66 from the table's rounding, 2^-66 from the low half of the product, 2^-64 from
+// keeping 64 bits of fraction). So the fraction's first 64 bits decide the rounding except
+// within two units below one half, where the library decides. No such double is known:
+// there a x 10^p would have to lie within 2^-63 of a midpoint, and for these magnitudes
+// it is never exactly one (p < 0: a would need fewer factors of two than it has;
+// p >= 28: a x 10^p would exceed 10^18).
+void EighteenDigitsFromTable(double a, std::uint64_t& n, int& e) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &a, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e2 = -1074;
+    if (biased != 0) {
+        m |= std::uint64_t{1} << 52;
+        e2 = biased - 1075;
+    }
+    // floor(log10(a)), or one less: then N has 19 digits and the next decade is taken.
+    int d = ((e2 + 63 - std::countl_zero(m)) * 78913) >> 18;
+    for (;;) {
+        const int p = 17 - d;
+        const int q = (p - 28 * kLowestPowerBy28) / 28 + kLowestPowerBy28;  // floor(p / 28)
+        const int r = p - 28 * q;
+        const PowerOfFive& power = kPowersOfFiveBy28[q - kLowestPowerBy28];
+        const UInt128 exact = static_cast<UInt128>(m) * kPowersOfFive[static_cast<std::size_t>(r)];
+        const auto exactHigh = static_cast<std::uint64_t>(exact >> 64);
+        const int normalise = exactHigh != 0
+                                  ? std::countl_zero(exactHigh)
+                                  : 64 + std::countl_zero(static_cast<std::uint64_t>(exact));
+        const UInt128 product = MultiplyHigh(exact << normalise, power.high, power.low);
+        // N's bits begin `shift` bits up the product's high half: 66..71 for 18 digits.
+        const int shift = normalise - power.exponent - p - e2 - 128;
+        const auto whole = static_cast<std::uint64_t>(product >> shift);
+        if (whole >= kTenTo18) {
+            ++d;
+            continue;
+        }
+        const auto fraction = static_cast<std::uint64_t>(product >> (shift - 64));
+        constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+        if (fraction >= kHalf - 2 && fraction <= kHalf) [[unlikely]] {
+            EighteenDigitsFromLibrary(a, n, e);
+            return;
+        }
+        n = whole + (fraction > kHalf ? 1 : 0);
+        e = d + 1;
+        if (n == kTenTo18) {
+            n = kTenTo17;
+            ++e;
+        }
+        return;
+    }
+}
+
 // v < 10^8 as eight digits 0..9, one a byte, the first in the lowest byte, so that the
 // word stored is the text: v is split in halves, quarters and digits in parallel lanes,
 // each division a multiply and a shift that is exact in the lane's range.
-std::uint64_t EightDigits(std::uint32_t v) noexcept
+inline std::uint64_t EightDigits(std::uint32_t v) noexcept
 {
     std::uint64_t x = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
     const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F0000007FULL;  // /100 below 10^4
@@ -486,7 +593,7 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
     std::uint64_t eighteen = 0;
     int e = 0;
     if (!EighteenDigitsExactly(a, eighteen, e)) [[unlikely]]
-        EighteenDigitsFromLibrary(a, eighteen, e);
+        EighteenDigitsFromTable(a, eighteen, e);
 
     // 15 digits, halves away from zero on the 16th of the 18 (never on the value itself,
     // which would round 1070246007805.2449951171875 down); all nines carry into "1".
