@@ -130,6 +130,25 @@ constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
     return powers;
 }();
 
+// By k = -27 .. 27, M x 10^k is M x up / down with both exact: up is 10^k and down 1 for
+// k >= 0, up 1 and down 10^-k below. Up carries the sign, which is exact too.
+constexpr std::size_t kScaleCount = 2 * kMaxExactPower + 1;
+constexpr auto kSignedScalesUp = [] {
+    std::array<std::array<long double, kScaleCount>, 2> up{};
+    for (int k = -kMaxExactPower; k <= kMaxExactPower; ++k) {
+        const long double scale = k >= 0 ? kExactPowersOfTen[k] : 1.0L;
+        up[0][static_cast<std::size_t>(k + kMaxExactPower)] = scale;
+        up[1][static_cast<std::size_t>(k + kMaxExactPower)] = -scale;
+    }
+    return up;
+}();
+constexpr auto kScalesDown = [] {
+    std::array<long double, kScaleCount> down{};
+    for (int k = -kMaxExactPower; k <= kMaxExactPower; ++k)
+        down[static_cast<std::size_t>(k + kMaxExactPower)] = k < 0 ? kExactPowersOfTen[-k] : 1.0L;
+    return down;
+}();
+
 // Digits from p on, checked and accumulated into m in the same pass; returns the first
 // character that is not a digit. m wraps beyond 19 digits, which the caller counts.
 const char* AccumulateDigits(const char* p, const char* const end, std::uint64_t& m) noexcept
@@ -233,11 +252,10 @@ ReadStatus ReadNumberText(std::string_view text, char separator, long double& va
         ++p;
 
     // One sign, and the number follows it at once.
-    bool negative = false;
-    if (p != end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    if (p == end)
+        return ReadStatus::NotANumber;
+    const bool negative = *p == '-';
+    p += (negative || *p == '+') ? 1 : 0;
 
     // Integer digits, possibly none, then the separator and the fraction digits, possibly
     // none; a lone separator is zero. M is accumulated in the pass that checks the digits.
@@ -310,10 +328,11 @@ ReadStatus ReadNumberText(std::string_view text, char separator, long double& va
             ++k;
         }
         if (k >= -kMaxExactPower && k <= kMaxExactPower) {
-            const auto mantissa = static_cast<long double>(m);
-            const long double magnitude =
-                k >= 0 ? mantissa * kExactPowersOfTen[k] : mantissa / kExactPowersOfTen[-k];
-            value = negative ? -magnitude : magnitude;
+            // One of the two operations is by 1, which is exact, so the value is still
+            // rounded once; taking both saves guessing which one a text needs.
+            const auto index = static_cast<std::size_t>(k + kMaxExactPower);
+            value = static_cast<long double>(m) * kSignedScalesUp[negative ? 1 : 0][index]
+                    / kScalesDown[index];
             return ReadStatus::Number;
         }
     }
@@ -413,12 +432,12 @@ bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) noexcept
         n = static_cast<std::uint64_t>(scaled) << shift;
         return true;
     }
+    // To nearest, ties to even, without a branch: adding just under one half rounds up
+    // exactly what lies above it, and the last bit of the quotient adds the missing unit
+    // to a tie only where that quotient is odd.
     const int right = -shift;
-    const UInt128 quotient = scaled >> right;
-    const UInt128 remainder = scaled - (quotient << right);
-    const UInt128 half = static_cast<UInt128>(1) << (right - 1);
-    n = static_cast<std::uint64_t>(quotient);
-    n += (remainder > half || (remainder == half && (n & 1) != 0)) ? 1 : 0;
+    const UInt128 halfLess = (static_cast<UInt128>(1) << (right - 1)) - 1;
+    n = static_cast<std::uint64_t>((scaled + halfLess + ((scaled >> right) & 1)) >> right);
     if (n == kTenTo18) {  // 999...9.5 rounds up to a new digit
         n = kTenTo17;
         ++e;
@@ -607,7 +626,8 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
     // trailing zeros are the zero bytes at the top of the words.
     const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(fifteen / 10000000));
     const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(fifteen % 10000000) * 10);
-    const int n = 16 - (low != 0 ? std::countl_zero(low) / 8 : 8 + std::countl_zero(high) / 8);
+    const int lowZeros = std::countl_zero(low) / 8;  // 8 where all of d9.. are zeros
+    const int n = 16 - lowZeros - (lowZeros == 8 ? std::countl_zero(high) / 8 : 0);
     const UInt128 digits = ((static_cast<UInt128>(low) << 64) | high)
                            + ((static_cast<UInt128>(kZeroCharacters) << 64) | kZeroCharacters);
 
