@@ -626,8 +626,10 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
     // trailing zeros are the zero bytes at the top of the words.
     const std::uint64_t high = EightDigits(static_cast<std::uint32_t>(fifteen / 10000000));
     const std::uint64_t low = EightDigits(static_cast<std::uint32_t>(fifteen % 10000000) * 10);
-    const int lowZeros = std::countl_zero(low) / 8;  // 8 where all of d9.. are zeros
-    const int n = 16 - lowZeros - (lowZeros == 8 ? std::countl_zero(high) / 8 : 0);
+    // The lowest byte of `high` is d1, never 0, so "| 1" changes no count and spares the
+    // compiler a test for a zero word; in `low` it stands for the word of zeros.
+    const int lowZeros = std::countl_zero(low | 1) / 8 + (low == 0 ? 1 : 0);
+    const int n = 16 - lowZeros - (lowZeros == 8 ? std::countl_zero(high | 1) / 8 : 0);
     const UInt128 digits = ((static_cast<UInt128>(low) << 64) | high)
                            + ((static_cast<UInt128>(kZeroCharacters) << 64) | kZeroCharacters);
 
