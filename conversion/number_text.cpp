@@ -40,6 +40,74 @@ constexpr long double kExactPowersOfTen[kMaxExactPower + 1] = {
     1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
     1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
 
+// A GCC and clang extension on x86-64; marked so that -Wpedantic accepts it.
+__extension__ typedef unsigned __int128 UInt128;
+
+constexpr std::uint64_t kTenTo17 = 100000000000000000ULL;
+constexpr std::uint64_t kTenTo18 = 1000000000000000000ULL;
+
+// 5^0 .. 5^27, each below 2^63.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
+    std::array<std::uint64_t, 28> powers{};
+    std::uint64_t p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 5;
+    }
+    return powers;
+}();
+
+// 5^(28q) for q = -11 .. 12, which with 5^0 .. 5^27 make every 5^p from 5^-308 to 5^363:
+// those a double's 18 digits need (-291 <= p <= 341) and those of short texts with far
+// exponents. (high x 2^64 + low) x 2^exponent, the 128-bit significand rounded down, so it
+// is below the true power by less than one unit in its last place.
+struct PowerOfFive {
+    std::uint64_t high;
+    std::uint64_t low;
+    int exponent;
+};
+constexpr int kLowestPowerBy28 = -11;
+constexpr PowerOfFive kPowersOfFiveBy28[] = {
+    {0xe61acf033d1a45df, 0x6fb92487298e33bd, -843},  // 5^-308
+    {0xe858ad248f5c22c9, 0xd1b3400f8f9cff68, -778},  // 5^-280
+    {0xea9c227723ee8bcb, 0x465e15a979c1cadc, -713},  // 5^-252
+    {0xece53cec4a314ebd, 0xa4f8bf5635246428, -648},  // 5^-224
+    {0xef340a98172aace4, 0x86fb897116c87c34, -583},  // 5^-196
+    {0xf18899b1bc3f8ca1, 0xdc44e6c3cb279ac1, -518},  // 5^-168
+    {0xf3e2f893dec3f126, 0x5a89dba3c3efccfa, -453},  // 5^-140
+    {0xf64335bcf065d37d, 0x4d4617b5ff4a16d5, -388},  // 5^-112
+    {0xf8a95fcf88747d94, 0x75a44c6397ce912a, -323},  // 5^-84
+    {0xfb158592be068d2e, 0xeed6e2f0f0d56712, -258},  // 5^-56
+    {0xfd87b5f28300ca0d, 0x8bca9d6e188853fc, -193},  // 5^-28
+    {0x8000000000000000, 0x0000000000000000, -127},  // 5^0
+    {0x813f3978f8940984, 0x4000000000000000, -62},   // 5^28
+    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3},     // 5^56
+    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 68},    // 5^84
+    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 133},   // 5^112
+    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 198},   // 5^140
+    {0x87aa9aff79042286, 0x90fb44d2f05d0842, 263},   // 5^168
+    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 328},   // 5^196
+    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa6f, 393},   // 5^224
+    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 458},   // 5^252
+    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 523},   // 5^280
+    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 588},   // 5^308
+    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1, 653},   // 5^336
+};
+
+// The high 128 bits of the 256-bit product x y.
+UInt128 MultiplyHigh(UInt128 x, std::uint64_t yHigh, std::uint64_t yLow) noexcept
+{
+    const auto xHigh = static_cast<std::uint64_t>(x >> 64);
+    const auto xLow = static_cast<std::uint64_t>(x);
+    const UInt128 lowLow = static_cast<UInt128>(xLow) * yLow;
+    const UInt128 lowHigh = static_cast<UInt128>(xLow) * yHigh;
+    const UInt128 highLow = static_cast<UInt128>(xHigh) * yLow;
+    const UInt128 highHigh = static_cast<UInt128>(xHigh) * yHigh;
+    const UInt128 middle =
+        (lowLow >> 64) + static_cast<std::uint64_t>(lowHigh) + static_cast<std::uint64_t>(highLow);
+    return highHigh + (lowHigh >> 64) + (highLow >> 64) + (middle >> 64);
+}
+
 bool IsDigit(char c) noexcept
 {
     return c >= '0' && c <= '9';
@@ -148,6 +216,46 @@ constexpr auto kScalesDown = [] {
         down[static_cast<std::size_t>(k + kMaxExactPower)] = k < 0 ? kExactPowersOfTen[-k] : 1.0L;
     return down;
 }();
+
+// M x 10^k rounded to extended, for M < 2^64 and -308 <= k <= 363: M x 5^r is exact and
+// 5^(28q) comes from the table, so the high half of their product falls short of the true
+// value by less than two units in its last place, and the bits below the 64 of the
+// significand decide the rounding except within two units below one half. There it
+// returns false and the C library decides. (Below 10^-27 no value is a midpoint: M would
+// need 5^-k as a factor.)
+bool ScaledByTable(std::uint64_t m, int k, bool negative, long double& value) noexcept
+{
+    const int q = (k - 28 * kLowestPowerBy28) / 28 + kLowestPowerBy28;  // floor(k / 28)
+    const int r = k - 28 * q;
+    const PowerOfFive& power = kPowersOfFiveBy28[q - kLowestPowerBy28];
+    const UInt128 exact = static_cast<UInt128>(m) * kPowersOfFive[static_cast<std::size_t>(r)];
+    const auto exactHigh = static_cast<std::uint64_t>(exact >> 64);
+    const int normalise = exactHigh != 0 ? std::countl_zero(exactHigh)
+                                         : 64 + std::countl_zero(static_cast<std::uint64_t>(exact));
+    const UInt128 product = MultiplyHigh(exact << normalise, power.high, power.low);
+    // The product's top bit is bit 127 or 126; the 64 bits from it are the significand.
+    const int restBits = 63 + static_cast<int>(product >> 127);
+    auto significand = static_cast<std::uint64_t>(product >> restBits);
+    const UInt128 rest = product & ((static_cast<UInt128>(1) << restBits) - 1);
+    const UInt128 half = static_cast<UInt128>(1) << (restBits - 1);
+    if (rest >= half - 2 && rest <= half)
+        return false;
+    int exponent =
+        restBits + 128 + power.exponent + k - normalise;  // of the significand's last bit
+    if (rest > half && ++significand == 0) {
+        significand = std::uint64_t{1} << 63;
+        ++exponent;
+    }
+    // The x87 extended layout: the significand with its explicit leading bit, then the
+    // sign and the exponent biased by 16383 (of the leading bit, 63 above the last).
+    const auto signAndExponent =
+        static_cast<std::uint16_t>((exponent + 63 + 16383) | (negative ? 0x8000 : 0));
+    unsigned char bytes[sizeof(long double)] = {};
+    std::memcpy(bytes, &significand, sizeof significand);
+    std::memcpy(bytes + sizeof significand, &signAndExponent, sizeof signAndExponent);
+    std::memcpy(&value, bytes, sizeof value);
+    return true;
+}
 
 // Digits from p on, checked and accumulated into m in the same pass; returns the first
 // character that is not a digit. m wraps beyond 19 digits, which the caller counts.
@@ -335,6 +443,8 @@ ReadStatus ReadNumberText(std::string_view text, char separator, long double& va
                     / kScalesDown[index];
             return ReadStatus::Number;
         }
+        if (k >= -308 && k <= 363 && ScaledByTable(m, k, negative, value))
+            return ReadStatus::Number;
     }
     return ReadLong(DigitRuns{integerDigits, fractionDigits}, exponent, negative, value);
 }
@@ -358,23 +468,6 @@ long double ParseNumberText(std::string_view text, char separator)
 }
 
 namespace {
-
-// A GCC and clang extension on x86-64; marked so that -Wpedantic accepts it.
-__extension__ typedef unsigned __int128 UInt128;
-
-constexpr std::uint64_t kTenTo17 = 100000000000000000ULL;
-constexpr std::uint64_t kTenTo18 = 1000000000000000000ULL;
-
-// 5^0 .. 5^27, each below 2^63.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> powers{};
-    std::uint64_t p = 1;
-    for (auto& power : powers) {
-        power = p;
-        p *= 5;
-    }
-    return powers;
-}();
 
 // The smallest double not below 10^d, for d = -10 .. 18: for a double a, a >= 10^d exactly
 // when a >= this. From 10^0 on the powers are doubles themselves.
@@ -459,56 +552,6 @@ bool EighteenDigitsExactly(double a, std::uint64_t& n, int& e) noexcept
     int exponent10 = 0;
     std::from_chars(scientific + 20 + (scientific[20] == '+' ? 1 : 0), result.ptr, exponent10);
     e = exponent10 + 1;
-}
-
-// 5^(28q) for q = -11 .. 12, which with 5^0 .. 5^27 make every 5^p a double's 18 digits
-// need (-291 <= p <= 341): (high x 2^64 + low) x 2^exponent, the 128-bit significand
-// rounded down, so it is below the true power by less than one unit in its last place.
-struct PowerOfFive {
-    std::uint64_t high;
-    std::uint64_t low;
-    int exponent;
-};
-constexpr int kLowestPowerBy28 = -11;
-constexpr PowerOfFive kPowersOfFiveBy28[] = {
-    {0xe61acf033d1a45df, 0x6fb92487298e33bd, -843},  // 5^-308
-    {0xe858ad248f5c22c9, 0xd1b3400f8f9cff68, -778},  // 5^-280
-    {0xea9c227723ee8bcb, 0x465e15a979c1cadc, -713},  // 5^-252
-    {0xece53cec4a314ebd, 0xa4f8bf5635246428, -648},  // 5^-224
-    {0xef340a98172aace4, 0x86fb897116c87c34, -583},  // 5^-196
-    {0xf18899b1bc3f8ca1, 0xdc44e6c3cb279ac1, -518},  // 5^-168
-    {0xf3e2f893dec3f126, 0x5a89dba3c3efccfa, -453},  // 5^-140
-    {0xf64335bcf065d37d, 0x4d4617b5ff4a16d5, -388},  // 5^-112
-    {0xf8a95fcf88747d94, 0x75a44c6397ce912a, -323},  // 5^-84
-    {0xfb158592be068d2e, 0xeed6e2f0f0d56712, -258},  // 5^-56
-    {0xfd87b5f28300ca0d, 0x8bca9d6e188853fc, -193},  // 5^-28
-    {0x8000000000000000, 0x0000000000000000, -127},  // 5^0
-    {0x813f3978f8940984, 0x4000000000000000, -62},   // 5^28
-    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3},     // 5^56
-    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 68},    // 5^84
-    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 133},   // 5^112
-    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 198},   // 5^140
-    {0x87aa9aff79042286, 0x90fb44d2f05d0842, 263},   // 5^168
-    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 328},   // 5^196
-    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa6f, 393},   // 5^224
-    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 458},   // 5^252
-    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 523},   // 5^280
-    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 588},   // 5^308
-    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1, 653},   // 5^336
-};
-
-// The high 128 bits of the 256-bit product x y.
-UInt128 MultiplyHigh(UInt128 x, std::uint64_t yHigh, std::uint64_t yLow) noexcept
-{
-    const auto xHigh = static_cast<std::uint64_t>(x >> 64);
-    const auto xLow = static_cast<std::uint64_t>(x);
-    const UInt128 lowLow = static_cast<UInt128>(xLow) * yLow;
-    const UInt128 lowHigh = static_cast<UInt128>(xLow) * yHigh;
-    const UInt128 highLow = static_cast<UInt128>(xHigh) * yLow;
-    const UInt128 highHigh = static_cast<UInt128>(xHigh) * yHigh;
-    const UInt128 middle =
-        (lowLow >> 64) + static_cast<std::uint64_t>(lowHigh) + static_cast<std::uint64_t>(highLow);
-    return highHigh + (lowHigh >> 64) + (highLow >> 64) + (middle >> 64);
 }
 
 // The 18 digits of any finite a > 0, for the magnitudes outside the exact range: N is

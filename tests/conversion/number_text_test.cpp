@@ -245,15 +245,18 @@ TEST(ReadReference, RandomDigitStringsMatchMpfr)
 
 // Short texts whose power of ten is not exact in extended: a small M takes the excess
 // power into itself ("25e30"), trailing zeros of M give a too negative k back
-// ("1000e-30"), and what is left goes to the correctly rounded reading.
+// ("1000e-30"), the rest is scaled by the table of powers of five (10^-308 .. 10^363) or,
+// beyond it, read by the C library.
 TEST(ReadReference, ShortDigitsWithPowersBeyondTheExactOnesMatchMpfr)
 {
     std::mt19937_64 random(1000);
-    for (int i = 0; i < 20000; ++i) {
-        const std::size_t length = 1 + random() % 12;
+    for (int i = 0; i < 30000; ++i) {
+        const std::size_t length = i % 3 == 2 ? 19 : 1 + random() % 12;
         const std::string digits = Digits(random, length) + std::string(random() % 8, '0');
-        const long k =
-            i % 2 ? 28 + static_cast<long>(random() % 20) : -28 - static_cast<long>(random() % 20);
+        long k = i % 3 == 0 ? 28 + static_cast<long>(random() % 20)
+                            : -28 - static_cast<long>(random() % 20);
+        if (i % 3 == 2)  // up to 19 digits before the zeros, powers across the table and past it
+            k = static_cast<long>(random() % 720) - 340;
         ExpectReadsLikeReference(digits, k, random);
     }
 }
