@@ -1,5 +1,6 @@
 #include "conversion/conversion_table.h"
 
+#include "base/exception.h"
 #include "conversion/rounding.h"
 
 namespace {

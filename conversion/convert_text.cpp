@@ -11,11 +11,15 @@ namespace {
 [[gnu::noinline]] ConvertResult Convert(char* out, std::string_view fieldText, ConversionCode code,
                                         char separator) noexcept
 {
-    if (IsBlankText(fieldText))
-        fieldText = "0";
+    // A blank text reads as "0". It is looked for only where reading failed: no blank text
+    // reads as anything but +0 (a number needs a digit or the separator, and a separator
+    // that is blank alone reads as 0), so a number is not scanned twice.
     long double read = 0;
-    if (ReadNumberText(fieldText, separator, read) == ReadStatus::NotANumber)
-        return {out, ConvertStatus::BadInput};
+    if (ReadNumberText(fieldText, separator, read) == ReadStatus::NotANumber) {
+        if (!IsBlankText(fieldText))
+            return {out, ConvertStatus::BadInput};
+        read = 0.0L;
+    }
     // The read value is rounded to double before the code is looked at, so a value beyond
     // the double range fails under every code.
     if (!FitsInDouble(read))

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "base/exception.h"
-
 // Whether an extended value rounds to a finite double: its magnitude is below
 // 2^1024 - 2^970, where the cast would give infinity. The test is explicit so nothing
 // traps and no floating-point state outlives a failed command.
@@ -11,12 +9,4 @@ inline bool FitsInDouble(long double value) noexcept
 {
     constexpr long double kOverflowBound = 0x1.fffffffffffff8p+1023L;
     return std::fabs(value) < kOverflowBound;
-}
-
-// Rounds an extended value to double, raising EOverflow where it does not fit.
-inline double RoundToDouble(long double value)
-{
-    if (!FitsInDouble(value))
-        throw EOverflow();
-    return static_cast<double>(value);
 }

@@ -1,8 +1,10 @@
 #include "app/convert/line_buffer.h"
 
+#include <emmintrin.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -65,7 +67,24 @@ std::span<char> LineBuffer::Room()
 std::optional<std::string_view> LineBuffer::NextLine() noexcept
 {
     const char* const from = data_ + searchedTo_;
-    const void* const lf = std::memchr(from, '\n', end_ - searchedTo_);
+    const std::size_t unsearched = end_ - searchedTo_;
+    const void* lf = nullptr;
+    if (capacity_ - searchedTo_ >= sizeof(__m128i)) {
+        // Most lines are shorter than 16 bytes: one compare finds their end, where a call
+        // of memchr would cost more than the search. Bytes past end_ are still inside the
+        // mapping; they are read but masked off.
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        auto lineFeeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+        if (unsearched < sizeof(__m128i))
+            lineFeeds &= (1U << unsearched) - 1;
+        if (lineFeeds != 0)
+            lf = from + std::countr_zero(lineFeeds);
+        else if (unsearched > sizeof(__m128i))
+            lf = std::memchr(from + sizeof(__m128i), '\n', unsearched - sizeof(__m128i));
+    } else {
+        lf = std::memchr(from, '\n', unsearched);
+    }
     if (lf == nullptr) {
         searched_ += end_ - searchedTo_;
         searchedTo_ = end_;

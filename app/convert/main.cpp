@@ -43,7 +43,10 @@ constexpr int kExitMalformedLine = 3;
 constexpr int kExitUsage = 64;    // EX_USAGE
 constexpr int kExitIoError = 74;  // EX_IOERR
 
-constexpr std::size_t kBlockSize = std::size_t{1} << 20;
+// Reads and writes of 128 KiB: the buffers' pages are faulted in once and then reused, and
+// a stream of a million lines takes a quarter of the page faults that 1 MiB took (each
+// one dearer than the read or write calls the smaller blocks add).
+constexpr std::size_t kBlockSize = std::size_t{1} << 17;
 
 constexpr std::string_view kUsage =
     "usage: orvane-convert [--separator=C] CODE TEXT\n"
@@ -140,7 +143,9 @@ void Complain(std::string_view text) noexcept
 // Standard output in large blocks, sent whenever the input pauses (see ReadSome).
 class Output {
 public:
-    Output() : buffer_(std::make_unique<char[]>(kBlockSize)) {}
+    // Not zero-filled: a short run would spend more on faulting in zeroed pages than on
+    // its lines.
+    Output() : buffer_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
     // Room for n (at most kBlockSize) characters; Commit tells where the line ends.
     char* Reserve(std::size_t n)

@@ -243,6 +243,24 @@ TEST(ReadReference, RandomDigitStringsMatchMpfr)
     }
 }
 
+// Short texts whose power of ten is not exact in extended: a small M takes the excess
+// power into itself ("25e30"), trailing zeros of M give a too negative k back
+// ("1000e-30"), the rest is scaled by the table of powers of five (10^-308 .. 10^363) or,
+// beyond it, read by the C library.
+TEST(ReadReference, ShortDigitsWithPowersBeyondTheExactOnesMatchMpfr)
+{
+    std::mt19937_64 random(1000);
+    for (int i = 0; i < 30000; ++i) {
+        const std::size_t length = i % 3 == 2 ? 19 : 1 + random() % 12;
+        const std::string digits = Digits(random, length) + std::string(random() % 8, '0');
+        long k = i % 3 == 0 ? 28 + static_cast<long>(random() % 20)
+                            : -28 - static_cast<long>(random() % 20);
+        if (i % 3 == 2)  // up to 19 digits before the zeros, powers across the table and past it
+            k = static_cast<long>(random() % 720) - 340;
+        ExpectReadsLikeReference(digits, k, random);
+    }
+}
+
 TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
 {
     std::mt19937_64 random(4933);
@@ -405,6 +423,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
+// The examples in number_text.h, kept honest.
+TEST(WriteExamples, ThresholdExamplesOfTheHeader)
+{
+    EXPECT_EQ("0.000123456", FormatNumberText(0.000123456, '.'));
+    EXPECT_EQ("1.5E-5", FormatNumberText(0.000015, '.'));
+    EXPECT_EQ("1E15", FormatNumberText(999999999999999.5, '.'));
+    EXPECT_EQ("1070246007805.25", FormatNumberText(1070246007805.245, '.'));
+}
+
 TEST(WriteSeparator, CommaInFixedAndScientific)
 {
     EXPECT_EQ("12,5", FormatNumberText(12.5, ','));
@@ -501,6 +528,23 @@ TEST(WriteReference, RandomDoublesMatchMpfr)
         if (!std::isfinite(v))
             continue;
         ExpectWritesLikeReference(v);
+    }
+}
+
+// Where the decade of a changes, the digit count of N does: the double nearest to each
+// power of ten and its neighbours, across the whole range.
+TEST(WriteReference, DoublesNextToPowersOfTenMatchMpfr)
+{
+    for (int d = -323; d <= 308; ++d) {
+        const double nearest = std::strtod(("1e" + std::to_string(d)).c_str(), nullptr);
+        double below = nearest;
+        double above = nearest;
+        for (int step = 0; step < 3; ++step) {
+            ExpectWritesLikeReference(below);
+            ExpectWritesLikeReference(above);
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, std::numeric_limits<double>::infinity());
+        }
     }
 }
 
