@@ -70,7 +70,7 @@ QString CaptionOverflow(const TBitBtn* button);
 // and when `wanted`; otherwise the platform's own screen.
 class OffscreenScreens {
 public:
-    OffscreenScreens(const char* json, bool wanted = true);
+    explicit OffscreenScreens(const char* json, bool wanted = true);
 
 private:
     QTemporaryFile file_;
