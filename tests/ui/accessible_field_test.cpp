@@ -161,8 +161,6 @@ class AccessibleFieldTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QAccessible::setActive(true); }
-
     // What a reader speaks for a query, where the answer is decided: the end of the text
     // (where the caret is after typing or a conversion), a text that starts with no word
     // (a negative result), the gaps between words.

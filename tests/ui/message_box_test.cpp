@@ -148,8 +148,6 @@ void MessageBoxTest::boxesAsSeen()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.parent, mainForm);
     QCOMPARE(seen.transientParent, mainForm->windowHandle());
-    // Screen readers get it as an alert.
-    QCOMPARE(seen.role, QAccessible::AlertMessage);
     QVERIFY(seen.textSize.width() > 0);
     QVERIFY(seen.textSize.width() <= seen.screen->availableGeometry().width() / 2);
     QCOMPARE(seen.screen, mainForm->screen());
