@@ -1,13 +1,13 @@
-// Start-up of the calculator: the session's end handled from the first line, the decimal
-// separator, the application object on its display, the main window, the loop until it
-// closes. What escapes before the loop runs is reported as a failed start-up, exit code 1.
+// Start-up of the calculator: the session's end handled from the first line, the application
+// object on its display (which sets up the rest: separator, accessibility, desktop id), the
+// main window, the loop until it closes. What escapes before the loop runs is reported as a
+// failed start-up, exit code 1.
 
 #include <exception>
 #include <memory>
 
 #include "app/display_watch.h"
 #include "app/session_end.h"
-#include "conversion/decimal_separator.h"
 #include "ui/accessibility.h"
 #include "ui/orvane.h"
 #include "ui/startup_failure.h"
@@ -18,12 +18,8 @@ int main(int argc, char** argv)
     // Outside the try: a failure after it exists is reported in a box.
     std::unique_ptr<OrvaneApplication> application;
     try {
-        LoadDecimalSeparator();
         PrepareAccessibility();
         application = OpenDisplay(argc, argv);
-        InstallAccessibility();
-        // Wayland compositors match the window to its menu entry and icon by this id.
-        QGuiApplication::setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
         TfrmOrvane frmOrvane;
         frmOrvane.show();
         return QApplication::exec();

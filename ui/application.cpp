@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 
 #include "conversion/decimal_separator.h"
+#include "ui/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 
@@ -43,6 +44,11 @@ OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setWindowIcon(ProgramIcon());
     ApplicationTitle();
+    LoadDecimalSeparator();
+    // Before any widget exists: Qt keeps the first interface it makes for an object.
+    InstallAccessibility();
+    InstallBoxAccessibility();
+    setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
 }
 
 bool OrvaneApplication::notify(QObject* receiver, QEvent* event)

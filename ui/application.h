@@ -2,9 +2,14 @@
 
 #include <QApplication>
 
-// The program's QApplication, as the window unit needs it:
+// The program's QApplication, set up as the window unit needs it. The program and every
+// window test create this one object, so the tests run under the program's own set-up:
 // - the classic look (Qt's "Windows" style) and the program icon for every window;
 // - the application title, formed once before any window exists;
+// - the decimal separator, loaded before any window exists;
+// - the accessible interfaces of the field, the window, its pane and the boxes;
+// - the desktop entry's id, by which Wayland compositors match the window to its menu
+//   entry and icon;
 // - the system's settings change (QEvent::LocaleChange sent to the application) reloads
 //   the decimal separator;
 // - notify() reports what a handler lets escape: a last backstop behind the handlers'

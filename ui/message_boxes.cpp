@@ -51,9 +51,6 @@ MessageBox::MessageBox(Icon icon, const QString& caption, const QString& text, Q
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
-    static const bool accessible = (QAccessible::installFactory(AccessibleBox), true);
-    Q_UNUSED(accessible);
-
     setWindowTitle(caption);
     setWindowIconText(ApplicationTitle());
     setWindowModality(Qt::ApplicationModal);
@@ -194,6 +191,11 @@ void ShowInformationBox(const QString& text)
 void ShowErrorBox(const QString& caption, const QString& text)
 {
     ShowBox(MessageBox::Icon::Error, caption, text);
+}
+
+void InstallBoxAccessibility()
+{
+    QAccessible::installFactory(AccessibleBox);
 }
 
 void ReportException(const std::exception& exception)

@@ -1,5 +1,6 @@
-// The field as a screen reader queries it: every text query answers, at every offset and
-// boundary, on short and very long texts, and the answers are the pieces a reader speaks.
+// The window's field as a screen reader queries it: every text query answers, at every
+// offset and boundary, on short and very long texts, and the answers are the pieces a
+// reader speaks.
 // Qt's own interface loops for ever on some of these queries, so each runs under a
 // watchdog that ends the test with the query's name instead of letting it hang.
 
@@ -8,20 +9,16 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include <QAccessible>
 #include <QApplication>
-#include <QDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
 
-#include "ui/accessibility.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -160,36 +157,10 @@ QString Repeat(const QString& piece, int length)
 
 Q_DECLARE_METATYPE(QAccessible::TextBoundaryType)
 
-class AccessibleFieldTest : public QObject {
+class AccessibleFieldTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        InstallAccessibility();
-        QAccessible::setActive(true);
-    }
-
-    void init()
-    {
-        window_ = new QWidget;
-        auto* layout = new QVBoxLayout(window_);
-        label_ = new QLabel(QStringLiteral("Input value you need to convert"), window_);
-        field_ = new QLineEdit(window_);
-        field_->setMaxLength(std::numeric_limits<int>::max());  // as the window's field
-        label_->setBuddy(field_);
-        layout->addWidget(label_);
-        layout->addWidget(field_);
-        window_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window_));
-    }
-
-    void cleanup()
-    {
-        delete window_;
-        window_ = nullptr;
-    }
-
     // What a reader speaks for a query, where the answer is decided: the end of the text
     // (where the caret is after typing or a conversion), a text that starts with no word
     // (a negative result), the gaps between words.
@@ -249,7 +220,7 @@ private slots:
         QFETCH(int, expectedStart);
         QFETCH(int, expectedEnd);
 
-        field_->setText(content);  // the caret goes to the end
+        window_->Field()->setText(content);  // the caret goes to the end
         Watchdog watchdog(std::chrono::seconds(2));
         const Answer a = watchdog.Run(QTest::currentDataTag(), [&] {
             return Ask(TextInterface(), Query::At, offset, boundary);
@@ -279,7 +250,7 @@ private slots:
     void everyQueryAnswers()
     {
         QFETCH(QString, content);
-        field_->setText(content);
+        window_->Field()->setText(content);
         auto* iface = TextInterface();
         QVERIFY(iface);
         const int length = static_cast<int>(content.size());
@@ -312,64 +283,38 @@ private slots:
         }
     }
 
-    // The replacement keeps what Qt's own interface gave a reader: the role, the states,
-    // the value, the label that names the field, the caret and the selection.
+    // The replacement keeps what Qt's own interface gave a reader: the value, the caret,
+    // the selection, editing, and nothing of a masked text. The role, name, relations and
+    // states are accessibility_tree_test's, on the window's own field.
     void readsAsAField()
     {
-        field_->setText(QStringLiteral("12"));
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field_);
+        window_->Field()->setText(QStringLiteral("12"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window_->Field());
         QVERIFY(iface);
-        QCOMPARE(iface->role(), QAccessible::EditableText);
-        QVERIFY(iface->state().editable);
-        QVERIFY(iface->state().focusable);
-        QVERIFY(!iface->state().multiLine);
         QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("12"));
-        QCOMPARE(iface->text(QAccessible::Name), label_->text());
 
-        const auto labels = iface->relations(QAccessible::Label);
-        QCOMPARE(labels.size(), 1);
-        QCOMPARE(labels.first().first->object(), label_);
-
-        field_->setSelection(0, 1);
+        window_->Field()->setSelection(0, 1);
         int start = -1;
         int end = -1;
         iface->textInterface()->selection(0, &start, &end);
         QCOMPARE(start, 0);
         QCOMPARE(end, 1);
-        QCOMPARE(iface->textInterface()->cursorPosition(), field_->cursorPosition());
+        QCOMPARE(iface->textInterface()->cursorPosition(), window_->Field()->cursorPosition());
 
         iface->editableTextInterface()->insertText(2, QStringLiteral(".5"));
-        QCOMPARE(field_->text(), QStringLiteral("12.5"));
-        field_->setEchoMode(QLineEdit::Password);
+        QCOMPARE(window_->Field()->text(), QStringLiteral("12.5"));
+        window_->Field()->setEchoMode(QLineEdit::Password);
         QVERIFY(iface->state().passwordEdit);
         QCOMPARE(iface->textInterface()->text(0, 4), QString());
-    }
-
-    // A plain top-level widget reads as a window named by its title; a dialog keeps its
-    // own role.
-    void windowReadsAsAFrame()
-    {
-        window_->setWindowTitle(QStringLiteral("Orvane 1.0"));
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window_);
-        QCOMPARE(iface->role(), QAccessible::Window);
-        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Orvane 1.0"));
-        QCOMPARE(iface->childCount(), 2);
-
-        QDialog dialog;
-        QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->role(), QAccessible::Dialog);
     }
 
 private:
     QAccessibleTextInterface* TextInterface() const
     {
-        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field_);
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(window_->Field());
         return iface != nullptr ? iface->textInterface() : nullptr;
     }
-
-    QWidget* window_ = nullptr;
-    QLabel* label_ = nullptr;
-    QLineEdit* field_ = nullptr;
 };
 
-QTEST_MAIN(AccessibleFieldTest)
+ORVANE_UI_TEST_MAIN(AccessibleFieldTest)
 #include "accessible_field_test.moc"

@@ -28,8 +28,6 @@ SeenBox Look(MessageBox* box)
     seen.fixedSize = box->minimumSize() == box->maximumSize();
     seen.textSize = box->TextLabel()->size();
     seen.lineHeight = box->TextLabel()->fontMetrics().height();
-    if (QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box))
-        seen.role = accessible->role();
     return seen;
 }
 

@@ -5,7 +5,6 @@
 
 #include <functional>
 
-#include <QAccessible>
 #include <QList>
 #include <QObject>
 #include <QRect>
@@ -18,7 +17,7 @@
 class QScreen;
 class QWindow;
 
-// What a person (and a screen reader) gets of a box, taken while it is up.
+// What a person gets of a box, taken while it is up.
 struct SeenBox {
     bool seen = false;
     QString caption;
@@ -37,7 +36,6 @@ struct SeenBox {
     bool fixedSize = false;
     QSize textSize;
     int lineHeight = 0;
-    QAccessible::Role role = QAccessible::NoRole;
 };
 
 SeenBox Look(MessageBox* box);

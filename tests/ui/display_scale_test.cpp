@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTemporaryFile>
 
 #include "ui/design_font.h"
 #include "window_fixture.h"
@@ -39,13 +38,10 @@ int InkHeight(const QImage& image)
 
 }  // namespace
 
-class DisplayScaleTest : public QObject {
+class DisplayScaleTest : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void screenHasTheRequestedRatio();
     void layoutIsTheDesignedOne();
     void facesFollowTheRatio();
@@ -54,33 +50,20 @@ private Q_SLOTS:
     void facesFollowTheWindowToAnotherScreen();
 
 private:
-    std::unique_ptr<OpenWindow> window_;
-    qreal ratio_ = 1;
+    qreal Ratio() const { return window_->Form()->devicePixelRatioF(); }
 };
-
-void DisplayScaleTest::init()
-{
-    window_ = std::make_unique<OpenWindow>();
-    QVERIFY(window_->Open());
-    ratio_ = window_->Form()->devicePixelRatioF();
-}
-
-void DisplayScaleTest::cleanup()
-{
-    window_.reset();
-}
 
 void DisplayScaleTest::screenHasTheRequestedRatio()
 {
     // Otherwise every other check here would run at ratio 1 and prove nothing new.
-    QCOMPARE(ratio_, qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
+    QCOMPARE(Ratio(), qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble());
 }
 
 void DisplayScaleTest::layoutIsTheDesignedOne()
 {
     TfrmOrvane* form = window_->Form();
     // The bold scalable face is 4 pixels narrower than the overstruck design face.
-    const int labelWidth = qFuzzyCompare(ratio_, 1.0) ? 426 : 422;
+    const int labelWidth = qFuzzyCompare(Ratio(), 1.0) ? 426 : 422;
     QCOMPARE(form->Label1->geometry(), QRect(22, 13, labelWidth, 13));
     QCOMPARE(window_->Field()->geometry(), QRect(120, 40, 209, 21));
     for (const DesignedButton& designed : kDesignedButtons) {
@@ -90,10 +73,13 @@ void DisplayScaleTest::layoutIsTheDesignedOne()
     QCOMPARE(form->ClientWidget->minimumSize(), QSize(22 + labelWidth, 305));
 }
 
+// The design face at ratio 1, with the design metrics: "0" 13 px high at 11 px, the
+// label 12 px bold, overstruck. Elsewhere the scalable face, "0" as high in logical
+// pixels. The field and the buttons take the window's font.
 void DisplayScaleTest::facesFollowTheRatio()
 {
     TfrmOrvane* form = window_->Form();
-    const bool designFace = qFuzzyCompare(ratio_, 1.0);
+    const bool designFace = qFuzzyCompare(Ratio(), 1.0);
     for (const QWidget* widget : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->Label1),
                                   static_cast<QWidget*>(window_->Field())}) {
         const QFontInfo info(widget->font());
@@ -101,8 +87,15 @@ void DisplayScaleTest::facesFollowTheRatio()
         QCOMPARE(IsBitmapFace(widget->font()), designFace);
         QCOMPARE(TextHeight(widget->font()), 13);
     }
+    QCOMPARE(window_->Field()->font(), form->font());
+    for (const DesignedButton& designed : kDesignedButtons)
+        QCOMPARE(window_->Button(QString::fromLatin1(designed.name))->font(), form->font());
     QVERIFY(form->Label1->font().bold());
     QCOMPARE(form->Label1->OverstrikesBold(), designFace);
+    if (designFace) {
+        QCOMPARE(form->font().pixelSize(), 11);
+        QCOMPARE(form->Label1->font().pixelSize(), 12);
+    }
 }
 
 void DisplayScaleTest::textsFitOnOneLine()
@@ -123,7 +116,7 @@ void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
     // Its text runs from ascenders to descenders ("I", "p"): most of the line height.
     TLabel* label = window_->Form()->Label1;
     const QImage image = label->grab().toImage();
-    QCOMPARE(image.height(), qRound(label->height() * ratio_));
+    QCOMPARE(image.height(), qRound(label->height() * Ratio()));
     const int ink = InkHeight(image);
     QVERIFY2(ink >= 0.7 * image.height(),
              qPrintable(QStringLiteral("ink %1 of %2 pixel rows").arg(ink).arg(image.height())));
@@ -190,17 +183,11 @@ int main(int argc, char** argv)
 {
     // Without a scale factor of its own, two screens side by side: 96 and 192 dpi, so
     // the window can be moved from one ratio to the other.
-    QTemporaryFile screens;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")
-        && screens.open()) {
-        screens.write(R"({ "screens": [
-            { "name": "plain", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
-            { "name": "dense", "x": 1024, "y": 0, "width": 1024, "height": 768,
-              "logicalDpi": 192, "logicalBaseDpi": 96 } ] })");
-        screens.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    }
-    LoadDecimalSeparator();
+    const OffscreenScreens screens(R"({ "screens": [
+        { "name": "plain", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
+        { "name": "dense", "x": 1024, "y": 0, "width": 1024, "height": 768,
+          "logicalDpi": 192, "logicalBaseDpi": 96 } ] })",
+                                   qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"));
     OrvaneApplication application(argc, argv);
     DisplayScaleTest test;
     return QTest::qExec(&test, argc, argv);

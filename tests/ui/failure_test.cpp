@@ -2,6 +2,7 @@
 // reloaded on a locale change between presses.
 
 #include <cstdlib>
+#include <locale.h>
 
 #include "ui/application_title.h"
 #include "window_fixture.h"
@@ -31,6 +32,19 @@ void Press(TBitBtn* button, Route route)
     }
 }
 
+const char kGerman[] = "de_DE.UTF-8";
+
+bool HasLocale(const char* name)
+{
+    const locale_t locale = ::newlocale(LC_ALL_MASK, name, nullptr);
+    if (locale == nullptr)
+        return false;
+    ::freelocale(locale);
+    return true;
+}
+
+// The user's locale changed, and the system's settings-change notification reaching the
+// application.
 void SwitchLocale(const char* name)
 {
     ::setenv("LC_ALL", name, 1);
@@ -43,35 +57,22 @@ void SwitchLocale(const char* name)
 Q_DECLARE_METATYPE(Route)
 Q_DECLARE_METATYPE(MessageBox::Icon)
 
-class FailureTest : public QObject {
+class FailureTest : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
     void cleanup();
 
     void failedPress_data();
     void failedPress();
     void localeChangeBetweenPresses();
     void repeatedOverflowPressesByMouse();
-
-private:
-    std::unique_ptr<OpenWindow> window_;
-    std::unique_ptr<ModalBoxCloser> boxes_;
 };
-
-void FailureTest::init()
-{
-    boxes_ = std::make_unique<ModalBoxCloser>();
-    window_ = std::make_unique<OpenWindow>();
-    QVERIFY(window_->Open());
-}
 
 void FailureTest::cleanup()
 {
-    window_.reset();
-    boxes_.reset();
     SwitchLocale("C.UTF-8");
+    WindowTest::cleanup();
 }
 
 void FailureTest::failedPress_data()
@@ -132,7 +133,7 @@ void FailureTest::failedPress()
     field->setText(start);
     Press(window_->Button(button), route);
 
-    const QList<SeenBox> seen = boxes_->Take();
+    const QList<SeenBox> seen = TakeBoxes();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, boxText);
     QCOMPARE(seen[0].icon, icon);
@@ -143,26 +144,30 @@ void FailureTest::failedPress()
 
     field->setText(nextStart);
     Press(window_->Button(nextButton), Route::Click);
-    QCOMPARE(boxes_->Take().size(), 0);
+    QCOMPARE(TakeBoxes().size(), 0);
     QCOMPARE(field->text(), nextText);
 }
 
 void FailureTest::localeChangeBetweenPresses()
 {
+    QVERIFY2(HasLocale(kGerman),
+             qPrintable(QStringLiteral("the locale %1 is not generated on this machine; "
+                                       "tools/install-deps generates it")
+                            .arg(QLatin1String(kGerman))));
     TEdit* field = window_->Field();
     TBitBtn* inToMm = window_->Button(QStringLiteral("BitBtn1"));
 
-    SwitchLocale("de_DE.UTF-8");
+    SwitchLocale(kGerman);
     field->setText(QStringLiteral("1,5"));
     QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QCOMPARE(field->text(), QStringLiteral("38,1"));
-    QCOMPARE(boxes_->Take().size(), 0);
+    QCOMPARE(TakeBoxes().size(), 0);
 
     // The result written before keeps its comma, which no longer reads as a number.
     SwitchLocale("C.UTF-8");
     QCOMPARE(field->text(), QStringLiteral("38,1"));
     QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    const QList<SeenBox> seen = boxes_->Take();
+    const QList<SeenBox> seen = TakeBoxes();
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].text, kNotANumber);
     QCOMPARE(field->text(), QStringLiteral("38,1"));
@@ -180,7 +185,7 @@ void FailureTest::repeatedOverflowPressesByMouse()
     field->setText(QStringLiteral("1e308"));
     for (int press = 1; press <= 15; ++press) {
         Press(window_->Button(QStringLiteral("BitBtn1")), Route::Click);
-        const QList<SeenBox> seen = boxes_->Take();
+        const QList<SeenBox> seen = TakeBoxes();
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].text, kOverflow);
         QCOMPARE(field->text(), QStringLiteral("1e308"));

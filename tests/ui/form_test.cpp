@@ -21,34 +21,17 @@ bool ShowsWhole(const QScrollArea* area, const QWidget* control)
 
 }  // namespace
 
-class FormTest : public QObject {
+class FormTest : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void scrollBarsFollowTheExtent_data();
     void scrollBarsFollowTheExtent();
     void focusScrollsTheControlIntoView();
     void largerWindowKeepsControlsTopLeft();
     void scalingFollowsTheTextHeight_data();
     void scalingFollowsTheTextHeight();
-
-private:
-    std::unique_ptr<OpenWindow> window_;
 };
-
-void FormTest::init()
-{
-    window_ = std::make_unique<OpenWindow>();
-    QVERIFY(window_->Open());
-}
-
-void FormTest::cleanup()
-{
-    window_.reset();
-}
 
 void FormTest::scrollBarsFollowTheExtent_data()
 {

@@ -48,13 +48,10 @@ Step Type(const char* text)
 
 Q_DECLARE_METATYPE(Steps)
 
-class InteractionTest : public QObject {
+class InteractionTest : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
     void steps_data();
     void steps();
     void everyButtonConvertsByItsOwnCode();
@@ -65,24 +62,7 @@ private Q_SLOTS:
 
 private:
     void Run(const Step& step);
-
-    std::unique_ptr<OpenWindow> window_;
-    std::unique_ptr<ModalBoxCloser> boxes_;
 };
-
-void InteractionTest::init()
-{
-    boxes_ = std::make_unique<ModalBoxCloser>();
-    window_ = std::make_unique<OpenWindow>();
-    QVERIFY(window_->Open());
-}
-
-void InteractionTest::cleanup()
-{
-    window_.reset();
-    QCOMPARE(boxes_->Take().size(), 0);
-    boxes_.reset();
-}
 
 void InteractionTest::Run(const Step& step)
 {

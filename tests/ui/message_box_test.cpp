@@ -10,7 +10,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -21,11 +20,11 @@
 
 #include "base/exception.h"
 #include "box_driver.h"
-#include "conversion/decimal_separator.h"
 #include "ui/application.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 #include "ui/startup_failure.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -149,8 +148,6 @@ void MessageBoxTest::boxesAsSeen()
     QCOMPARE(seen.modality, Qt::ApplicationModal);
     QCOMPARE(seen.parent, mainForm);
     QCOMPARE(seen.transientParent, mainForm->windowHandle());
-    // Screen readers get it as an alert.
-    QCOMPARE(seen.role, QAccessible::AlertMessage);
     QVERIFY(seen.textSize.width() > 0);
     QVERIFY(seen.textSize.width() <= seen.screen->availableGeometry().width() / 2);
     QCOMPARE(seen.screen, mainForm->screen());
@@ -373,9 +370,7 @@ private slots:
     void exceptionFromAnyHandlerIsReported_data();
     void exceptionFromAnyHandlerIsReported();
     void failedCloseKeepsWindowOpen();
-    void localeChangeReloadsTheSeparator();
     void startupFailureBox();
-    void closingMainFormEndsRun();
 
 private:
     std::unique_ptr<ModalWatchdog> watchdog_;
@@ -487,22 +482,6 @@ void ApplicationTest::failedCloseKeepsWindowOpen()
     window.hide();
 }
 
-void ApplicationTest::localeChangeReloadsTheSeparator()
-{
-    const auto switchTo = [](const char* locale, QObject* receiver) {
-        ::setenv("LC_ALL", locale, 1);
-        QEvent change(QEvent::LocaleChange);
-        QCoreApplication::sendEvent(receiver, &change);
-        return DecimalSeparator();
-    };
-    QCOMPARE(switchTo("de_DE.UTF-8", qApp), ',');
-    // Only the notification to the application counts, not a widget's copy of it.
-    QCOMPARE(switchTo("C.UTF-8", mainForm), ',');
-    ::setenv("LC_ALL", "C.UTF-8", 1);
-    QCoreApplication::postEvent(qApp, new QEvent(QEvent::LocaleChange));
-    QTRY_COMPARE(DecimalSeparator(), '.');
-}
-
 // Load address of this executable from the kernel's own map, independent of dladdr.
 static quintptr ExecutableLoadAddress()
 {
@@ -552,37 +531,12 @@ void ApplicationTest::startupFailureBox()
              QStringLiteral("Exception int in module Orvane_Boxes.test.\n"));
 }
 
-void ApplicationTest::closingMainFormEndsRun()
-{
-    bool stillRunningAfterOtherWindowClosed = false;
-    QWidget other;
-    QTimer::singleShot(0, &other, [&] {
-        // Another top-level window closing does not end the program...
-        other.show();
-        other.close();
-        QTimer::singleShot(50, &other, [&] {
-            stillRunningAfterOtherWindowClosed = true;
-            // ...the main form closing does.
-            mainForm->close();
-        });
-    });
-    mainForm->show();
-    QCOMPARE(QApplication::exec(), 0);
-    QVERIFY(stillRunningAfterOtherWindowClosed);
-    QVERIFY(!mainForm->isVisible());
-}
-
 int main(int argc, char** argv)
 {
     // Two offscreen screens side by side, so a box can be seen to follow its window.
-    QTemporaryFile screens;
-    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.open()) {
-        screens.write(R"({ "screens": [
-            { "name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
-            { "name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96 } ] })");
-        screens.close();
-        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
-    }
+    const OffscreenScreens screens(R"({ "screens": [
+        { "name": "left", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
+        { "name": "right", "x": 1024, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96 } ] })");
     OrvaneApplication app(argc, argv);
     TestForm form;
     mainForm = &form;

@@ -3,7 +3,7 @@
 #include <QPixmap>
 #include <QTest>
 
-#include "ui/application.h"
+#include "window_fixture.h"
 
 // The window icon offers each size desktops ask for as its own image, so a task bar
 // or switcher never scales (and blurs) one.
@@ -61,10 +61,5 @@ void ProgramIconTest::offersEverySizeUnscaled()
     }
 }
 
-int main(int argc, char** argv)
-{
-    OrvaneApplication application(argc, argv);
-    ProgramIconTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ORVANE_UI_TEST_MAIN(ProgramIconTest)
 #include "program_icon_test.moc"

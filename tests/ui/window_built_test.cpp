@@ -1,102 +1,76 @@
-// The main window as its description builds it: every control's class, name,
-// geometry, caption, Tag and tab order, the window's own properties and fonts.
+// The main window as its description builds it: every button's caption, Tag and focus,
+// the label and the field with the defaults the window relies on, the tab order and the
+// window's own properties. The layout and the faces, at every display ratio, are
+// display_scale_test's; what a screen reader finds, accessibility_tree_test's.
 
-#include <QAccessible>
-#include <QFontInfo>
-#include <QScrollArea>
+#include <algorithm>
+#include <limits>
+
+#include <QFontMetrics>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionButton>
 
-#include "ui/design_font.h"
 #include "window_fixture.h"
 
-class WindowBuiltTest : public QObject {
+class WindowBuiltTest : public WindowTest {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
-
-    void controls_data();
-    void controls();
+    void buttons_data();
+    void buttons();
+    void labelAndField();
     void tabOrderRunsThroughAllControls();
     void windowAtStart();
-    void fontsMatchTheDesignMetrics();
-    void labelShowsItsTextOnOneLine();
-    void everyCaptionFitsItsButton();
-    void buttonsControlNothingForScreenReaders();
-    void fieldHasNoLengthLimitOfItsOwn();
-
-private:
-    std::unique_ptr<OpenWindow> window_;
+    void boldFaceOfItsOwnIsNotOverstruck();
 };
 
-void WindowBuiltTest::init()
+void WindowBuiltTest::buttons_data()
 {
-    window_ = std::make_unique<OpenWindow>();
-    QVERIFY(window_->Open());
-}
-
-void WindowBuiltTest::cleanup()
-{
-    window_.reset();
-}
-
-void WindowBuiltTest::controls_data()
-{
-    QTest::addColumn<QString>("className");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("tag");
 
-    // The label takes the size of its bold text, which is the designed one.
-    QTest::newRow("Label1")
-        << "TLabel" << QRect(22, 13, 426, 13)
-        << "Input value you need to convert and press button with converting direction" << -1;
-    QTest::newRow("edFrom") << "TEdit" << QRect(120, 40, 209, 21) << "" << -1;
-
-    for (const DesignedButton& button : kDesignedButtons) {
-        QTest::newRow(button.name)
-            << "TBitBtn" << QRect(button.left, button.top, kButtonWidth, kButtonHeight)
-            << button.caption << button.tag;
-    }
+    for (const DesignedButton& button : kDesignedButtons)
+        QTest::newRow(button.name) << button.caption << button.tag;
 }
 
-void WindowBuiltTest::controls()
+void WindowBuiltTest::buttons()
 {
-    QFETCH(QString, className);
-    QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(int, tag);
 
-    const QString name = QString::fromLatin1(QTest::currentDataTag());
-    QWidget* control = window_->Control(name);
-    QVERIFY2(control != nullptr, qPrintable(name));
-    QCOMPARE(control->metaObject()->className(), className);
-
+    TBitBtn* button = window_->Button(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(button != nullptr);
     // Positions are client coordinates: relative to the scrolled area's origin.
-    QCOMPARE(control->parentWidget(), window_->Form()->ClientWidget);
-    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(button->parentWidget(), window_->Form()->ClientWidget);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->Tag(), tag);
+    QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
+    // Neither the default nor the cancel button: Enter and Escape in the field do nothing.
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+}
 
-    if (auto* button = qobject_cast<TBitBtn*>(control)) {
-        QCOMPARE(button->text(), caption);
-        // What a screen reader announces.
-        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), caption);
-        QCOMPARE(button->Tag(), tag);
-        QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
-        QVERIFY(!button->isDefault());
-        QVERIFY(!button->autoDefault());
-    } else if (auto* label = qobject_cast<TLabel*>(control)) {
-        QCOMPARE(label->text(), caption);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    } else if (auto* field = qobject_cast<TEdit*>(control)) {
-        QCOMPARE(field->text(), caption);
-        // Named by the instruction above it, through the label's buddy.
-        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
-                 QStringLiteral("Input value you need to convert and press button with "
-                                "converting direction"));
-    }
+void WindowBuiltTest::labelAndField()
+{
+    TfrmOrvane* form = window_->Form();
+    TLabel* label = form->Label1;
+    QCOMPARE(label->parentWidget(), form->ClientWidget);
+    QCOMPARE(label->text(), QStringLiteral("Input value you need to convert and press button "
+                                           "with converting direction"));
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(label->buddy(), form->edFrom);
+
+    // What the field takes from its class and the window relies on: editable, every
+    // character shown, one line from the left, and no length limit of its own.
+    TEdit* field = window_->Field();
+    QCOMPARE(field->parentWidget(), form->ClientWidget);
+    QVERIFY(!field->isReadOnly());
+    QCOMPARE(field->echoMode(), QLineEdit::Normal);
+    QVERIFY(field->hasFrame());
+    QVERIFY(field->alignment() & Qt::AlignLeft);
+    QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+    const QString longText(100000, QLatin1Char('1'));
+    field->setText(longText);
+    QCOMPARE(field->text().size(), longText.size());
 }
 
 void WindowBuiltTest::tabOrderRunsThroughAllControls()
@@ -146,69 +120,19 @@ void WindowBuiltTest::windowAtStart()
     QVERIFY(!form->ScrollBox->verticalScrollBar()->isVisible());
 }
 
-void WindowBuiltTest::fontsMatchTheDesignMetrics()
+// The design face has no bold style, so the window's label overstrikes (display_scale_test
+// checks it at each ratio); a face with a bold style of its own is left to Qt: the same
+// text, no extra pixels.
+void WindowBuiltTest::boldFaceOfItsOwnIsNotOverstruck()
 {
-    TfrmOrvane* form = window_->Form();
-    QCOMPARE(QFontInfo(form->font()).family(), QString::fromLatin1(kDesignFontFamily));
-    QCOMPARE(form->font().pixelSize(), 11);
-    QCOMPARE(TextHeight(form->font()), 13);
-    QCOMPARE(window_->Field()->font(), form->font());
-    QCOMPARE(window_->Button(QStringLiteral("BitBtn19"))->font(), form->font());
-
-    const QFont labelFont = form->Label1->font();
-    QCOMPARE(QFontInfo(labelFont).family(), QString::fromLatin1(kDesignFontFamily));
-    QCOMPARE(labelFont.pixelSize(), 12);
-    QVERIFY(labelFont.bold());
-}
-
-void WindowBuiltTest::labelShowsItsTextOnOneLine()
-{
-    // The design face has no bold style: the label overstrikes, one pixel a character,
-    // and so takes its designed 426 pixels.
-    TLabel* label = window_->Form()->Label1;
-    QVERIFY(label->OverstrikesBold());
-    QCOMPARE(label->size(), QSize(426, 13));
-    QVERIFY(!label->wordWrap());
-
-    // A face with a bold style of its own is left to Qt: the same text, no extra pixels.
     QFont dejaVu(QStringLiteral("DejaVu Sans"));
     dejaVu.setPixelSize(12);
     dejaVu.setBold(true);
-    TLabel other;
-    other.setText(label->text());
-    other.setFont(dejaVu);
-    QVERIFY(!other.OverstrikesBold());
-    QCOMPARE(other.width(), QFontMetrics(dejaVu).horizontalAdvance(label->text()));
-}
-
-void WindowBuiltTest::everyCaptionFitsItsButton()
-{
-    for (int i = 1; i <= 24; ++i) {
-        const QString overflow =
-            CaptionOverflow(window_->Button(QStringLiteral("BitBtn%1").arg(i)));
-        QVERIFY2(overflow.isEmpty(), qPrintable(overflow));
-    }
-}
-
-// The buttons reach the window through a button group: a screen reader finds no
-// "controller for" relation from a button to the window.
-void WindowBuiltTest::buttonsControlNothingForScreenReaders()
-{
-    for (const DesignedButton& designed : kDesignedButtons) {
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(
-            window_->Button(QString::fromLatin1(designed.name)));
-        QVERIFY(button);
-        QVERIFY2(button->relations(QAccessible::Controller).isEmpty(), designed.name);
-    }
-}
-
-void WindowBuiltTest::fieldHasNoLengthLimitOfItsOwn()
-{
-    TEdit* field = window_->Field();
-    QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
-    const QString longText(100000, QLatin1Char('1'));
-    field->setText(longText);
-    QCOMPARE(field->text().size(), longText.size());
+    TLabel label;
+    label.setText(window_->Form()->Label1->text());
+    label.setFont(dejaVu);
+    QVERIFY(!label.OverstrikesBold());
+    QCOMPARE(label.width(), QFontMetrics(dejaVu).horizontalAdvance(label.text()));
 }
 
 ORVANE_UI_TEST_MAIN(WindowBuiltTest)

@@ -26,6 +26,33 @@ TBitBtn* OpenWindow::Button(const QString& name) const
     return form_->findChild<TBitBtn*>(name);
 }
 
+void WindowTest::init()
+{
+    boxes_ = std::make_unique<ModalBoxCloser>();
+    window_ = std::make_unique<OpenWindow>();
+    QVERIFY(window_->Open());
+}
+
+void WindowTest::cleanup()
+{
+    window_.reset();
+    const QList<SeenBox> left = boxes_->Take();
+    boxes_.reset();
+    QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("%1 box(es) nobody looked at, the first "
+                                                       "\"%2\"")
+                                            .arg(left.size())
+                                            .arg(left.isEmpty() ? QString() : left[0].text)));
+}
+
+OffscreenScreens::OffscreenScreens(const char* json, bool wanted)
+{
+    if (!wanted || qgetenv("QT_QPA_PLATFORM") != "offscreen" || !file_.open())
+        return;
+    file_.write(json);
+    file_.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file_.fileName().toLocal8Bit());
+}
+
 QString FocusedName()
 {
     const QWidget* focused = QApplication::focusWidget();

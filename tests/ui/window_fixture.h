@@ -5,12 +5,14 @@
 
 #include <memory>
 
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include "box_driver.h"
 #include "button_table.h"
-#include "conversion/decimal_separator.h"
 #include "ui/application.h"
 #include "ui/controls.h"
 #include "ui/orvane.h"
@@ -35,6 +37,27 @@ private:
     std::unique_ptr<TfrmOrvane> form_;
 };
 
+// The window tests' fixture: a fresh window per test function, opened as the program
+// opens it, and every modal box that comes up looked at and closed with OK, so a stray
+// box fails the test instead of hanging it. A test class that needs more around each
+// test declares its own init or cleanup and calls these from it.
+class WindowTest : public QObject {
+    Q_OBJECT
+
+protected Q_SLOTS:
+    void init();
+    void cleanup();
+
+protected:
+    // Boxes seen since the last call, oldest first. Cleanup fails a test that left any.
+    QList<SeenBox> TakeBoxes() { return boxes_->Take(); }
+
+    std::unique_ptr<OpenWindow> window_;
+
+private:
+    std::unique_ptr<ModalBoxCloser> boxes_;
+};
+
 // Name of the widget that has the keyboard focus, or "(none)".
 QString FocusedName();
 
@@ -42,13 +65,39 @@ QString FocusedName();
 // it ("<caption>: <width> px in <room> px"); empty when it fits.
 QString CaptionOverflow(const TBitBtn* button);
 
-// The tests run under the program's application object, so that an exception escaping
-// a handler reaches the central error handler and a locale change reloads the separator.
-#define ORVANE_UI_TEST_MAIN(TestClass)                                                             \
+// Screens of the offscreen platform as described in `json` (its "screens" format), for
+// the application object created while this lives. Only under the offscreen platform
+// and when `wanted`; otherwise the platform's own screen.
+class OffscreenScreens {
+public:
+    explicit OffscreenScreens(const char* json, bool wanted = true);
+
+private:
+    QTemporaryFile file_;
+};
+
+template <typename TestClass>
+int RunTest(int argc, char** argv)
+{
+    TestClass test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+// Runs each test class in turn; non-zero when any failed.
+template <typename... TestClasses>
+int RunTests(int argc, char** argv)
+{
+    int status = 0;
+    ((status |= RunTest<TestClasses>(argc, argv)), ...);
+    return status;
+}
+
+// The tests run under the program's application object with the program's set-up, so
+// that the window gets the program's accessible interfaces, an exception escaping a
+// handler reaches the central error handler and a locale change reloads the separator.
+#define ORVANE_UI_TEST_MAIN(...)                                                                   \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        LoadDecimalSeparator();                                                                    \
         OrvaneApplication application(argc, argv);                                                 \
-        TestClass test;                                                                            \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return RunTests<__VA_ARGS__>(argc, argv);                                                  \
     }

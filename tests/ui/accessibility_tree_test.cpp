@@ -1,0 +1,350 @@
+// What a screen reader finds of the window and of both boxes, through the interfaces the
+// program's set-up installs: roles, names, descriptions, relations and states, and the
+// links up and down the tree that the AT-SPI bridge follows. tests/e2e/accessibility.sh
+// reads the same tree over the bus with a real reader; this needs no bus and runs under
+// the Qt of each release (6.4 and 6.8), so it asks nothing one of them answers otherwise.
+
+#include <QAccessible>
+#include <QDialog>
+#include <QScrollBar>
+
+#include "base/exception.h"
+#include "ui/accessible_field.h"
+#include "ui/application_title.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString kInstruction =
+    QStringLiteral("Input value you need to convert and press button with converting direction");
+
+QAccessibleInterface* Accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// Every object in the tree below `root`, `root` included, depth first.
+QList<QAccessibleInterface*> Walk(QAccessibleInterface* root)
+{
+    QList<QAccessibleInterface*> all{root};
+    for (int i = 0; i < root->childCount(); ++i) {
+        if (QAccessibleInterface* child = root->child(i))
+            all += Walk(child);
+    }
+    return all;
+}
+
+QString Describe(QAccessibleInterface* iface)
+{
+    if (iface == nullptr)
+        return QStringLiteral("(none)");
+    const QObject* object = iface->object();
+    return QStringLiteral("role %1 \"%2\" (%3)")
+        .arg(static_cast<int>(iface->role()))
+        .arg(iface->text(QAccessible::Name),
+             object != nullptr ? QString::fromLatin1(object->metaObject()->className())
+                               : QStringLiteral("no object"));
+}
+
+// A reader walks down by child(i) and up by parent(), and finds a node's place by
+// indexOfChild: the first link below `root` where these disagree, or empty.
+QString BrokenLink(QAccessibleInterface* root)
+{
+    for (QAccessibleInterface* node : Walk(root)) {
+        for (int i = 0; i < node->childCount(); ++i) {
+            QAccessibleInterface* child = node->child(i);
+            if (child == nullptr)
+                return QStringLiteral("child %1 of %2 is missing").arg(i).arg(Describe(node));
+            if (child->parent() == nullptr || child->parent()->object() != node->object())
+                return QStringLiteral("%1, child %2 of %3, names %4 as its parent")
+                    .arg(Describe(child))
+                    .arg(i)
+                    .arg(Describe(node), Describe(child->parent()));
+            if (node->indexOfChild(child) != i)
+                return QStringLiteral("%1 is child %2 of %3, which gives its index as %4")
+                    .arg(Describe(child))
+                    .arg(i)
+                    .arg(Describe(node))
+                    .arg(node->indexOfChild(child));
+        }
+    }
+    return {};
+}
+
+// The objects a relation of `iface` points at, with the relation's kind.
+QList<std::pair<QObject*, QAccessible::Relation>> Relations(QAccessibleInterface* iface)
+{
+    QList<std::pair<QObject*, QAccessible::Relation>> related;
+    for (const auto& [other, kind] : iface->relations())
+        related.append({other->object(), kind});
+    return related;
+}
+
+}  // namespace
+
+// The main window: the frame, the one pane in place of the scroll area, and the 26
+// controls in it.
+class AccessibleWindowTest : public WindowTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void frameHoldsOnePaneOfAllControls();
+    void scrollBarsStayOutOfTheTree();
+    void labelNamesTheField();
+    void buttons_data();
+    void buttons();
+    void pressActionConverts();
+
+    // Still to come, once the screen-reader fixes of the field, the boxes and the
+    // buttons are in: the field's single-line state, the alert's modal state with OK the
+    // one focused object in a box, and each button's description.
+};
+
+void AccessibleWindowTest::frameHoldsOnePaneOfAllControls()
+{
+    TfrmOrvane* form = window_->Form();
+    QAccessibleInterface* frame = Accessible(form);
+    QVERIFY(frame);
+    QCOMPARE(frame->role(), QAccessible::Window);
+    QCOMPARE(frame->text(QAccessible::Name), QStringLiteral("Orvane 1.0"));
+    QCOMPARE(frame->text(QAccessible::Description), QString());
+    QVERIFY(frame->state().active);
+    QVERIFY(frame->state().sizeable);
+    QVERIFY(!frame->state().invisible);
+    // A top-level object of the application, as the bridge lists them.
+    QAccessibleInterface* application = Accessible(qApp);
+    QCOMPARE(frame->parent(), application);
+    QVERIFY(application->indexOfChild(frame) >= 0);
+
+    QCOMPARE(frame->childCount(), 1);
+    QAccessibleInterface* pane = frame->child(0);
+    QCOMPARE(pane->object(), form->ClientWidget);
+    QCOMPARE(pane->role(), QAccessible::Pane);
+    QCOMPARE(pane->text(QAccessible::Name), QStringLiteral("Conversions"));
+    QCOMPARE(pane->text(QAccessible::Description), QString());
+
+    QList<QObject*> expected{form->Label1, form->edFrom};
+    for (const DesignedButton& designed : kDesignedButtons)
+        expected.append(window_->Button(QString::fromLatin1(designed.name)));
+    QList<QObject*> children;
+    for (int i = 0; i < pane->childCount(); ++i)
+        children.append(pane->child(i)->object());
+    QCOMPARE(children, expected);
+    for (int i = 0; i < pane->childCount(); ++i)
+        QCOMPARE(pane->child(i)->childCount(), 0);
+
+    const QString broken = BrokenLink(frame);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
+}
+
+// The scroll bars show only in a window smaller than its controls; a control that takes
+// the focus scrolls into view by itself, so a reader gains nothing from them.
+void AccessibleWindowTest::scrollBarsStayOutOfTheTree()
+{
+    TfrmOrvane* form = window_->Form();
+    form->resize(200, 150);
+    QTRY_VERIFY(form->ScrollBox->verticalScrollBar()->isVisible());
+    QVERIFY(form->ScrollBox->horizontalScrollBar()->isVisible());
+
+    const QList<QAccessibleInterface*> tree = Walk(Accessible(form));
+    QCOMPARE(tree.size(), 1 + 1 + 26);
+    for (QAccessibleInterface* node : tree)
+        QVERIFY2(qobject_cast<QScrollBar*>(node->object()) == nullptr, qPrintable(Describe(node)));
+}
+
+// The instruction labels the field, so a reader speaks it with the field: one relation
+// each way, nothing else.
+void AccessibleWindowTest::labelNamesTheField()
+{
+    TfrmOrvane* form = window_->Form();
+    QAccessibleInterface* label = Accessible(form->Label1);
+    QAccessibleInterface* field = Accessible(form->edFrom);
+    QVERIFY(label && field);
+
+    QCOMPARE(label->role(), QAccessible::StaticText);
+    QCOMPARE(label->text(QAccessible::Name), kInstruction);
+    QCOMPARE(label->text(QAccessible::Description), QString());
+    QVERIFY(!label->state().focusable);
+    const QList<std::pair<QObject*, QAccessible::Relation>> labelFor{
+        {form->edFrom, QAccessible::Labelled}};
+    QCOMPARE(Relations(label), labelFor);
+
+    // The program's own interface, not Qt's: the one that answers every text query.
+    QVERIFY(dynamic_cast<AccessibleField*>(field) != nullptr);
+    QCOMPARE(field->role(), QAccessible::EditableText);
+    QCOMPARE(field->text(QAccessible::Name), kInstruction);
+    QCOMPARE(field->text(QAccessible::Description), QString());
+    const QList<std::pair<QObject*, QAccessible::Relation>> labelledBy{
+        {form->Label1, QAccessible::Label}};
+    QCOMPARE(Relations(field), labelledBy);
+    const QAccessible::State state = field->state();
+    QVERIFY(state.editable);
+    QVERIFY(state.focusable);
+    QVERIFY(state.focused);
+    QVERIFY(!state.readOnly);
+    QVERIFY(!state.passwordEdit);
+    QVERIFY(!state.multiLine);
+
+    QCOMPARE(field->text(QAccessible::Value), QString());
+    window_->Field()->setText(QStringLiteral("12"));
+    QCOMPARE(field->text(QAccessible::Value), QStringLiteral("12"));
+}
+
+void AccessibleWindowTest::buttons_data()
+{
+    QTest::addColumn<QString>("caption");
+    for (const DesignedButton& designed : kDesignedButtons)
+        QTest::newRow(designed.name) << designed.caption;
+}
+
+// Named by its caption; a button among equals: not the default, and no relation (the
+// buttons reach the window through a button group, which a reader would otherwise hear
+// of as "controller for").
+void AccessibleWindowTest::buttons()
+{
+    QFETCH(QString, caption);
+    QAccessibleInterface* button =
+        Accessible(window_->Button(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(button);
+    QCOMPARE(button->role(), QAccessible::Button);
+    QCOMPARE(button->text(QAccessible::Name), caption);
+    const QAccessible::State state = button->state();
+    QVERIFY(state.focusable);
+    QVERIFY(!state.focused);
+    QVERIFY(!state.defaultButton);
+    QVERIFY(Relations(button).isEmpty());
+    QVERIFY(button->actionInterface() != nullptr);
+    QVERIFY(button->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::pressAction()));
+}
+
+// A reader's "activate" presses the button as a click does.
+void AccessibleWindowTest::pressActionConverts()
+{
+    window_->Field()->setText(QStringLiteral("1"));
+    Accessible(window_->Button(QStringLiteral("BitBtn2")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window_->Field()->text(), QStringLiteral("0.0393700787401575"));
+    QCOMPARE(TakeBoxes().size(), 0);
+}
+
+// Both boxes, shown over the main window.
+class AccessibleBoxesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void boxIsAnAlert_data();
+    void boxIsAnAlert();
+    void otherDialogsKeepTheirRole();
+
+private:
+    std::unique_ptr<ModalWatchdog> watchdog_;
+    std::unique_ptr<OpenWindow> window_;
+};
+
+void AccessibleBoxesTest::init()
+{
+    watchdog_ = std::make_unique<ModalWatchdog>();
+    window_ = std::make_unique<OpenWindow>();
+    QVERIFY(window_->Open());
+}
+
+void AccessibleBoxesTest::cleanup()
+{
+    window_.reset();
+    QVERIFY2(!watchdog_->Fired(), "a modal box stayed open and had to be closed");
+    watchdog_.reset();
+}
+
+void AccessibleBoxesTest::boxIsAnAlert_data()
+{
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("information box")
+        << false
+        << "Sorry, but you insert a non-digital value (maybe some string). Correct this please "
+           "and try again";
+    QTest::newRow("error box") << true << "Floating point overflow.";
+}
+
+// An alert named by its caption, of fixed size; inside it the text, the error box's icon
+// named "Error", and OK with the focus. Nothing else in it has a name to speak.
+void AccessibleBoxesTest::boxIsAnAlert()
+{
+    QFETCH(bool, error);
+    QFETCH(QString, text);
+
+    struct Seen {
+        bool seen = false;
+        QAccessible::Role role = QAccessible::NoRole;
+        QString name;
+        QString description;
+        QAccessible::State state;
+        bool listedByTheApplication = false;
+        QString brokenLink;
+        QStringList named;  // of every object inside
+        QAccessible::Role textRole = QAccessible::NoRole;
+        QAccessible::Role okRole = QAccessible::NoRole;
+        QAccessible::State ok;
+    } seen;
+    WhenModalBoxAppears([&seen](MessageBox* box) {
+        QAccessibleInterface* alert = Accessible(box);
+        seen.seen = true;
+        seen.role = alert->role();
+        seen.name = alert->text(QAccessible::Name);
+        seen.description = alert->text(QAccessible::Description);
+        seen.state = alert->state();
+        seen.listedByTheApplication =
+            alert->parent() == Accessible(qApp) && Accessible(qApp)->indexOfChild(alert) >= 0;
+        seen.brokenLink = BrokenLink(alert);
+        for (QAccessibleInterface* node : Walk(alert).mid(1)) {
+            const QString name = node->text(QAccessible::Name);
+            if (!name.isEmpty())
+                seen.named << name;
+        }
+        seen.textRole = Accessible(box->TextLabel())->role();
+        seen.okRole = Accessible(box->Ok())->role();
+        seen.ok = Accessible(box->Ok())->state();
+        PressKey(box, Qt::Key_Escape);
+    });
+    if (error)
+        ReportException(EOverflow());
+    else
+        ShowInformationBox(text);
+
+    QVERIFY(seen.seen);
+    QCOMPARE(seen.role, QAccessible::AlertMessage);
+    QCOMPARE(seen.name, ApplicationTitle());
+    QCOMPARE(seen.description, QString());
+    QVERIFY(seen.state.active);
+    QVERIFY(!seen.state.sizeable);
+    QVERIFY(seen.listedByTheApplication);
+    QVERIFY2(seen.brokenLink.isEmpty(), qPrintable(seen.brokenLink));
+
+    // The icon's role is left to Qt's label: a picture, which each reader words its own way.
+    QStringList named{text, QStringLiteral("OK")};
+    if (error)
+        named << QStringLiteral("Error");
+    seen.named.sort();
+    named.sort();
+    QCOMPARE(seen.named, named);
+    QCOMPARE(seen.textRole, QAccessible::StaticText);
+    QCOMPARE(seen.okRole, QAccessible::Button);
+    QVERIFY(seen.ok.focused);
+    QVERIFY(seen.ok.defaultButton);
+}
+
+// The window's interface is for plain top-level widgets only: a dialog of Qt's keeps the
+// role Qt gives it.
+void AccessibleBoxesTest::otherDialogsKeepTheirRole()
+{
+    QDialog dialog;
+    QCOMPARE(Accessible(&dialog)->role(), QAccessible::Dialog);
+}
+
+ORVANE_UI_TEST_MAIN(AccessibleWindowTest, AccessibleBoxesTest)
+#include "accessibility_tree_test.moc"
