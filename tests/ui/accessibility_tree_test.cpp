@@ -94,10 +94,8 @@ private Q_SLOTS:
     void buttons_data();
     void buttons();
     void pressActionConverts();
-
-    // Still to come, once the screen-reader fixes of the field, the boxes and the
-    // buttons are in: the field's single-line state, the alert's modal state with OK the
-    // one focused object in a box, and each button's description.
+    // The field's single-line state is not here: QAccessible::State has no such flag, so
+    // Qt's bridge cannot report it (the field is checked not to be multi-line).
 };
 
 void AccessibleWindowTest::frameHoldsOnePaneOfAllControls()
@@ -193,8 +191,9 @@ void AccessibleWindowTest::labelNamesTheField()
 void AccessibleWindowTest::buttons_data()
 {
     QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("description");
     for (const DesignedButton& designed : kDesignedButtons)
-        QTest::newRow(designed.name) << designed.caption;
+        QTest::newRow(designed.name) << designed.caption << designed.description;
 }
 
 // Named by its caption; a button among equals: not the default, and no relation (the
@@ -203,11 +202,13 @@ void AccessibleWindowTest::buttons_data()
 void AccessibleWindowTest::buttons()
 {
     QFETCH(QString, caption);
+    QFETCH(QString, description);
     QAccessibleInterface* button =
         Accessible(window_->Button(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(button);
     QCOMPARE(button->role(), QAccessible::Button);
     QCOMPARE(button->text(QAccessible::Name), caption);
+    QCOMPARE(button->text(QAccessible::Description), description);
     const QAccessible::State state = button->state();
     QVERIFY(state.focusable);
     QVERIFY(!state.focused);
@@ -287,6 +288,7 @@ void AccessibleBoxesTest::boxIsAnAlert()
         bool listedByTheApplication = false;
         QString brokenLink;
         QStringList named;  // of every object inside
+        QStringList focused;  // the names of the focused objects inside
         QAccessible::Role textRole = QAccessible::NoRole;
         QAccessible::Role okRole = QAccessible::NoRole;
         QAccessible::State ok;
@@ -305,6 +307,8 @@ void AccessibleBoxesTest::boxIsAnAlert()
             const QString name = node->text(QAccessible::Name);
             if (!name.isEmpty())
                 seen.named << name;
+            if (node->state().focused)
+                seen.focused << name;
         }
         seen.textRole = Accessible(box->TextLabel())->role();
         seen.okRole = Accessible(box->Ok())->role();
@@ -322,6 +326,7 @@ void AccessibleBoxesTest::boxIsAnAlert()
     QCOMPARE(seen.description, QString());
     QVERIFY(seen.state.active);
     QVERIFY(!seen.state.sizeable);
+    QVERIFY(seen.state.modal);
     QVERIFY(seen.listedByTheApplication);
     QVERIFY2(seen.brokenLink.isEmpty(), qPrintable(seen.brokenLink));
 
@@ -334,7 +339,7 @@ void AccessibleBoxesTest::boxIsAnAlert()
     QCOMPARE(seen.named, named);
     QCOMPARE(seen.textRole, QAccessible::StaticText);
     QCOMPARE(seen.okRole, QAccessible::Button);
-    QVERIFY(seen.ok.focused);
+    QCOMPARE(seen.focused, QStringList{QStringLiteral("OK")});
     QVERIFY(seen.ok.defaultButton);
 }
 

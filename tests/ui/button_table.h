@@ -14,34 +14,36 @@ struct DesignedButton {
     int tag;
     int left;
     int top;
+    // What a screen reader says after the caption.
+    const char* description;
 };
 
 inline constexpr int kButtonWidth = 90;
 inline constexpr int kButtonHeight = 25;
 
 inline constexpr std::array<DesignedButton, 24> kDesignedButtons = {{
-    {"BitBtn1", "in to mm", 0, 38, 80},
-    {"BitBtn2", "mm to in", 1, 142, 80},
-    {"BitBtn3", "yd to m", 2, 238, 80},
-    {"BitBtn4", "m to yd", 3, 334, 80},
-    {"BitBtn5", "mile to km", 4, 38, 120},
-    {"BitBtn6", "km to mile", 5, 142, 120},
-    {"BitBtn7", "acre to ha", 6, 238, 120},
-    {"BitBtn8", "ha to acre", 7, 334, 120},
-    {"BitBtn9", "oz to g", 8, 38, 160},
-    {"BitBtn10", "g to oz", 9, 142, 160},
-    {"BitBtn11", "lb to kg", 10, 238, 160},
-    {"BitBtn12", "kg to lb", 11, 334, 160},
-    {"BitBtn13", "stone to kg", 12, 38, 200},
-    {"BitBtn14", "kg to stone", 13, 142, 200},
-    {"BitBtn15", "UK gal to l", 14, 238, 200},
-    {"BitBtn16", "l to UK gal", 15, 334, 200},
-    {"BitBtn17", "US gal to l", 16, 38, 240},
-    {"BitBtn18", "l to US gal", 17, 142, 240},
-    {"BitBtn19", "Farenheit to Cels", 18, 238, 240},
-    {"BitBtn20", "Cels to Farenheit", 19, 334, 240},
-    {"BitBtn21", "Hp to W", 20, 38, 280},
-    {"BitBtn22", "W to HP", 21, 142, 280},
-    {"BitBtn23", "cal to J", 22, 238, 280},
-    {"BitBtn24", "J to cal", 23, 334, 280},
+    {"BitBtn1", "in to mm", 0, 38, 80, "inches to millimetres"},
+    {"BitBtn2", "mm to in", 1, 142, 80, "millimetres to inches"},
+    {"BitBtn3", "yd to m", 2, 238, 80, "yards to metres"},
+    {"BitBtn4", "m to yd", 3, 334, 80, "metres to yards"},
+    {"BitBtn5", "mile to km", 4, 38, 120, "miles to kilometres"},
+    {"BitBtn6", "km to mile", 5, 142, 120, "kilometres to miles"},
+    {"BitBtn7", "acre to ha", 6, 238, 120, "acres to hectares"},
+    {"BitBtn8", "ha to acre", 7, 334, 120, "hectares to acres"},
+    {"BitBtn9", "oz to g", 8, 38, 160, "ounces to grams"},
+    {"BitBtn10", "g to oz", 9, 142, 160, "grams to ounces"},
+    {"BitBtn11", "lb to kg", 10, 238, 160, "pounds to kilograms"},
+    {"BitBtn12", "kg to lb", 11, 334, 160, "kilograms to pounds"},
+    {"BitBtn13", "stone to kg", 12, 38, 200, "stones to kilograms"},
+    {"BitBtn14", "kg to stone", 13, 142, 200, "kilograms to stones"},
+    {"BitBtn15", "UK gal to l", 14, 238, 200, "UK gallons to litres"},
+    {"BitBtn16", "l to UK gal", 15, 334, 200, "litres to UK gallons"},
+    {"BitBtn17", "US gal to l", 16, 38, 240, "US gallons to litres"},
+    {"BitBtn18", "l to US gal", 17, 142, 240, "litres to US gallons"},
+    {"BitBtn19", "Farenheit to Cels", 18, 238, 240, "degrees Fahrenheit to degrees Celsius"},
+    {"BitBtn20", "Cels to Farenheit", 19, 334, 240, "degrees Celsius to degrees Fahrenheit"},
+    {"BitBtn21", "Hp to W", 20, 38, 280, "horsepower to watts"},
+    {"BitBtn22", "W to HP", 21, 142, 280, "watts to horsepower"},
+    {"BitBtn23", "cal to J", 22, 238, 280, "calories to joules"},
+    {"BitBtn24", "J to cal", 23, 334, 280, "joules to calories"},
 }};
