@@ -17,7 +17,7 @@ fresh_root_require "autopkgtest in a fresh $suite root" "$0" "$deb" "$suite" "$c
 source "$here/../e2e/harness.sh"
 dsc=$(ls "$(dirname "$deb")"/*.dsc 2>/dev/null | head -1)
 [ -n "$dsc" ] || e2e_die "no source package beside $deb (make deb builds one)"
-dpkg-source -x "$dsc" "$E2E_TMP/src" >/dev/null || e2e_die "cannot unpack $dsc"
+dpkg-source -x "$dsc" "$E2E_TMP/src" >/dev/null 2>&1 || e2e_die "cannot unpack $dsc"
 fresh_root_enter "$suite" "$cache"
 
 e2e_case "autopkgtest, $suite root: $(grep -h '^Tests:' "$E2E_TMP/src/debian/tests/control" | cut -d' ' -f2- | paste -sd' ')"

@@ -13,7 +13,7 @@ source "$here/fresh_root.sh"
 fresh_root_require "the build in a clean $suite root" "$0" "$suite" "$cache"
 
 source "$here/../e2e/harness.sh"
-cd "$here/../.."
+cd "$here/../.." || exit 1
 version=$(dpkg-parsechangelog -S Version)
 fresh_root_enter "$suite" "$cache"
 
@@ -53,9 +53,9 @@ built=$FRESH_ROOT/src/orvane_${version}_amd64.deb
 e2e_expect_true "it made the .deb and the .dsc" \
     test -s "$built" -a -s "$FRESH_ROOT/src/orvane_$version.dsc"
 # The same files as the package make deb builds on this machine.
-if [ -s build/deb/orvane_${version}_amd64.deb ] && [ -s "$built" ]; then
+if [ -s "build/deb/orvane_${version}_amd64.deb" ] && [ -s "$built" ]; then
     e2e_expect_eq "it holds the same files as make deb's" \
-        "$(dpkg-deb -c build/deb/orvane_${version}_amd64.deb | awk '{ print $1, $6 }' | sort)" \
+        "$(dpkg-deb -c "build/deb/orvane_${version}_amd64.deb" | awk '{ print $1, $6 }' | sort)" \
         "$(dpkg-deb -c "$built" | awk '{ print $1, $6 }' | sort)"
 fi
 

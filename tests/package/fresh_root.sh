@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the scripts that use a fresh minimal Debian root: made once with debootstrap
 # from Debian's default mirror and kept as a gzipped tarball (the form piuparts takes as
 # its base), unpacked anew for every run, with apt's downloads kept beside it so that
@@ -30,6 +31,7 @@ fresh_root_require() {
 fresh_root_tarball() {
     local suite=$1 cache=$2 start=$SECONDS
     mkdir -p "$cache/archives/partial"
+    # shellcheck disable=SC2034  # read by the scripts that source this file
     FRESH_ROOT_TARBALL=$cache/root.tgz
     # A cache of the earlier, uncompressed form is compressed rather than made again.
     if [ ! -s "$cache/root.tgz" ] && [ -s "$cache/root.tar" ]; then
@@ -49,11 +51,11 @@ fresh_root_tarball() {
 }
 
 # fresh_root_enter SUITE CACHE: a fresh root of the Debian release SUITE at
-# CACHE/run, with /proc, /dev and apt's download cache mounted. Sets FRESH_ROOT.
+# CACHE/run-<script> (one per script, so that two checks may run side by side), with /proc, /dev and apt's download cache mounted. Sets FRESH_ROOT.
 fresh_root_enter() {
     local suite=$1 cache=$2
     fresh_root_tarball "$suite" "$cache"
-    FRESH_ROOT=$cache/run
+    FRESH_ROOT=$cache/run-$(basename "$0" .sh)
     rm -rf "$FRESH_ROOT"
     mkdir -p "$FRESH_ROOT"
     tar -C "$FRESH_ROOT" -xzf "$cache/root.tgz" || e2e_die "cannot unpack $cache/root.tgz"

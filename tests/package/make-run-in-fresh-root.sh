@@ -13,7 +13,7 @@ source "$here/fresh_root.sh"
 fresh_root_require "make run in a fresh $suite root" "$0" "$suite" "$cache"
 
 source "$here/../e2e/harness.sh"
-cd "$here/../.."
+cd "$here/../.." || exit 1
 fresh_root_enter "$suite" "$cache"
 
 e2e_case "a clean copy of the tree in the $suite root, and make"

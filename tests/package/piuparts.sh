@@ -22,14 +22,15 @@ start=$SECONDS
 # directory beside the cache, so that its mounts and files stay out of /tmp.
 mkdir -p "$cache/piuparts"
 piuparts --no-upgrade-test --distribution "$suite" --keep-sources-list \
-    --basetgz "$FRESH_ROOT_TARBALL" --tmpdir "$cache/piuparts" "$deb" >"$E2E_TMP/piuparts.log" 2>&1
+    --basetgz "$FRESH_ROOT_TARBALL" --tmpdir "$cache/piuparts" "$deb" >"$cache/piuparts.log" 2>&1
 status=$?
-grep -E '^[0-9:]+ (INFO|ERROR|WARNING|FAIL|PASS)' "$E2E_TMP/piuparts.log" |
-    grep -vE 'INFO: (Running|Saving|Unpacking|Starting|Finished|Created|Command ok)' | tail -30 | sed 's/^/     /'
-[ $status -eq 0 ] || tail -60 "$E2E_TMP/piuparts.log" | sed 's/^/     /'
+# Its verdicts here; the whole log stays in the cache directory.
+grep -E ' (ERROR|WARNING|FAIL|PASS): ' "$cache/piuparts.log" | tail -30 | sed 's/^/     /'
+[ $status -eq 0 ] || tail -60 "$cache/piuparts.log" | sed 's/^/     /'
+echo "     (the whole log: $cache/piuparts.log)"
 echo "     ($((SECONDS - start)) s)"
 e2e_expect_eq "piuparts passes (exit status 0)" "0" "$status"
 e2e_expect_true "it installed and purged the package" \
-    grep -q "PASS: Installation and purging test" "$E2E_TMP/piuparts.log"
+    grep -q "PASS: Installation and purging test" "$cache/piuparts.log"
 
 e2e_finish
