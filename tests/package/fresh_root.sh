@@ -73,7 +73,12 @@ fresh_root_enter() {
 fresh_root_leave() {
     umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev/pts" \
         "$FRESH_ROOT/dev" "$FRESH_ROOT/proc"
-    [ "$E2E_FAILURES" -eq 0 ] && rm -rf "$FRESH_ROOT"
+    # Never through a mount that is still there (the bound /dev is the machine's own).
+    if grep -q " $FRESH_ROOT/" /proc/self/mounts; then
+        echo "     $FRESH_ROOT kept: something is still mounted in it"
+    elif [ "$E2E_FAILURES" -eq 0 ]; then
+        rm -rf --one-file-system "$FRESH_ROOT"
+    fi
 }
 
 in_root() {
