@@ -56,7 +56,7 @@ fresh_root_enter() {
     local suite=$1 cache=$2
     fresh_root_tarball "$suite" "$cache"
     FRESH_ROOT=$cache/run-$(basename "$0" .sh)
-    rm -rf "$FRESH_ROOT"
+    rm -rf --one-file-system "$FRESH_ROOT"
     mkdir -p "$FRESH_ROOT"
     tar -C "$FRESH_ROOT" -xzf "$cache/root.tgz" || e2e_die "cannot unpack $cache/root.tgz"
     mount -t proc proc "$FRESH_ROOT/proc" || fresh_root_skip "the $suite root" "cannot mount /proc"
@@ -71,6 +71,16 @@ fresh_root_enter() {
 
 # fresh_root_leave: unmounts; the root itself is removed when nothing failed.
 fresh_root_leave() {
+    # A server that xvfb-run stopped may take a moment to end; its /dev is still open.
+    local p i busy
+    for i in $(seq 1 100); do
+        busy=0
+        for p in /proc/[0-9]*; do
+            [ "$(readlink "$p/root" 2>/dev/null)" = "$FRESH_ROOT" ] && { busy=1; break; }
+        done
+        [ $busy -eq 0 ] && break
+        sleep 0.1
+    done
     umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev/pts" \
         "$FRESH_ROOT/dev" "$FRESH_ROOT/proc"
     # Never through a mount that is still there (the bound /dev is the machine's own).
