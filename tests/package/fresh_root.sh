@@ -72,8 +72,8 @@ fresh_root_enter() {
 # fresh_root_leave: unmounts; the root itself is removed when nothing failed.
 fresh_root_leave() {
     # A server that xvfb-run stopped may take a moment to end; its /dev is still open.
-    local p i busy
-    for i in $(seq 1 100); do
+    local p busy
+    for _ in $(seq 1 100); do
         busy=0
         for p in /proc/[0-9]*; do
             [ "$(readlink "$p/root" 2>/dev/null)" = "$FRESH_ROOT" ] && { busy=1; break; }
