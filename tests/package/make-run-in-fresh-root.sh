@@ -44,15 +44,14 @@ e2e_expect_true "it built the calculator" test -x "$FRESH_ROOT/src/build/run/app
 # A test tool may come as a dependency of a Build-Depend (debhelper brings man-db); none
 # may be there for its own sake, with nothing installed that depends on it.
 tools=$(grep -v -E '^\s*(#|$)' tools/debian-packages.txt | sort)
-own=()
-for tool in $(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools")); do
-    in_root apt-cache rdepends --installed --no-recommends --no-suggests --no-conflicts \
-        --no-breaks --no-replaces --no-enhances "$tool" 2>/dev/null | sed '1,2d' | grep -q . ||
-        own+=("$tool")
-done
+# Every name an installed package Depends or Pre-Depends on (python3:any counts as python3).
+in_root dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' | tr ',|' '\n\n' |
+    sed 's/^ *//; s/[ :(].*//' | sort -u >"$E2E_TMP/needed"
+own=$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools") |
+    comm -23 - "$E2E_TMP/needed" | paste -sd' ')
 echo "     test tools there as dependencies of others:" \
     "$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools") | paste -sd' ')"
-e2e_expect_eq "no test tool installed for its own sake" "" "${own[*]}"
+e2e_expect_eq "no test tool installed for its own sake" "" "$own"
 
 e2e_case "make run under xvfb-run"
 # The virtual X server only for looking at the window, installed after the build.
