@@ -1,8 +1,10 @@
-# make run   install what is missing, build, start the calculator
-# make test  install what is missing, build, run every test (release, package, ASan+UBSan,
-#            fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
+# make run   install what building and running needs (debian/control's Build-Depends,
+#            Depends and Recommends) where missing, build the programs, start the calculator
+# make test  install that and the test tools where missing, build, run every test (release,
+#            package, ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
 # make bench install what is missing, build, print the benchmark figures
-# make deb   install what is missing, build the Debian package build/deb/orvane_1.0_amd64.deb
+# make deb   install the Build-Depends where missing, build the Debian source package and
+#            build/deb/orvane_1.0_amd64.deb
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -12,19 +14,28 @@ STRICT_QT_API ?= OFF
 # fresh root of the same release.
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 
-.PHONY: all deps build run test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
+# What building and running needs; the test tools on top of it.
+deps-run:
+	@tools/install-deps run
+
 deps:
-	@tools/install-deps
+	@tools/install-deps test
 
 build: deps
 	cmake --preset release -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset release -j $(JOBS)
 
-run: build
-	@tools/run-calculator build/release/app/orvane
+# A build directory of its own (no tests, no benchmarks), configured once: make run and
+# make test do not reconfigure each other.
+run: deps-run
+	@[ -f build/run/build.ninja ] || { mkdir -p build && cmake --preset run \
+	    >build/run-configure.log 2>&1 || { cat build/run-configure.log; exit 1; }; }
+	@cmake --build --preset run -j $(JOBS)
+	@tools/run-calculator build/run/app/orvane
 
 test: test-format test-release test-package test-asan test-fuzz test-debian13
 
@@ -35,11 +46,16 @@ test-release: build
 	ctest --preset release -j $(JOBS) --label-exclude e2e
 	ctest --preset release --label-regex e2e
 
-# The package from a clean copy of the tree, its contents, then an install into a fresh
-# root of this machine's release (skipped, saying why, where chroot is not allowed).
-test-package: deb
+# The package from a clean copy of the tree: its contents and lintian (source and binary);
+# then, in fresh roots of this machine's release: the package installed and its window
+# run, a build with nothing but the Build-Depends, piuparts, autopkgtest (each skipped,
+# saying why, where chroot is not allowed).
+test-package: deb deps
 	tests/package/check.sh build/deb/orvane_1.0_amd64.deb
 	tests/package/install-in-fresh-root.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
+	tests/package/build-in-clean-root.sh $(RELEASE)
+	tests/package/piuparts.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
+	tests/package/autopkgtest.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
 
 # On Debian 12, the tree is also built and tested in a fresh Debian 13 root, and the
 # Debian 12 package installed there; on Debian 13 the steps above already ran natively.
@@ -72,7 +88,7 @@ screenshot: build
 install: build
 	cmake --install build/release
 
-deb: deps
+deb: deps-run
 	tools/build-deb
 
 format: deps

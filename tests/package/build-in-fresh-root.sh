@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The tree built and tested in a fresh minimal Debian root of another release than the
-# machine's (CI runs on Debian 12; this gives it Debian 13 and Qt 6.8): the build
-# packages installed by tools/install-deps, the release preset built with Qt API
+# machine's (CI runs on Debian 12; this gives it Debian 13 and Qt 6.8): debian/control's
+# packages and the few test tools the tests below use, installed by tools/install-deps;
+# the release preset built with Qt API
 # deprecated up to 6.8 an error and without the benchmarks, then the core and window
 # tests (offscreen) and the batch front end's contract.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
@@ -14,7 +15,7 @@ source "$here/fresh_root.sh"
 fresh_root_require "the build in a fresh $suite root" "$0" "$suite" "$cache"
 
 source "$here/../e2e/harness.sh"
-cd "$here/../.."
+cd "$here/../.." || exit 1
 fresh_root_enter "$suite" "$cache"
 
 e2e_case "the tree, copied into the $suite root"
@@ -38,9 +39,10 @@ step() {
 }
 
 e2e_case "build packages"
-step "tools/install-deps installs them" tools/install-deps build-essential cmake ninja-build \
-    pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libmpfr-dev locales \
-    fonts-wine fonts-dejavu-extra fontconfig
+# The Build-Depends and runtime packages of debian/control, and of the test tools only
+# those the core and window tests use.
+step "tools/install-deps installs them" tools/install-deps test libgtest-dev libmpfr-dev \
+    locales fontconfig
 in_root dpkg-query -W -f='     ${Package} ${Version}\n' qt6-base-dev g++ cmake
 
 e2e_case "release build, deprecated Qt API an error"

@@ -53,18 +53,27 @@ DEPENDS
 
 e2e_expect_eq "recommends Qt's Wayland platform" "qt6-wayland" "$(field Recommends)"
 
-e2e_case "lintian"
-lintian --allow-root --pedantic --display-info --fail-on error "$deb" >"$E2E_TMP/lintian" 2>&1
+e2e_case "lintian, source and binary package"
+# The .changes that make deb writes beside the .deb names the .dsc and the .deb: one
+# lintian run checks both. Errors and warnings fail; the info and pedantic tags are shown.
+changes=$(ls "$(dirname "$deb")"/*.changes 2>/dev/null | head -1)
+e2e_expect_true "make deb built the source package too" test -s "${changes%_*}.dsc"
+lintian --allow-root --pedantic --display-info --fail-on error,warning "$changes" \
+    >"$E2E_TMP/lintian" 2>&1
 status=$?
 sed 's/^/     /' "$E2E_TMP/lintian"
-e2e_expect_eq "no error (exit status 0, no E: tag)" "0 " "$status $(grep '^E:' "$E2E_TMP/lintian")"
+echo "     lintian: $(grep -c '^E:' "$E2E_TMP/lintian") E, $(grep -c '^W:' "$E2E_TMP/lintian") W," \
+    "$(grep -c '^I:' "$E2E_TMP/lintian") I, $(grep -c '^P:' "$E2E_TMP/lintian") P"
+e2e_expect_eq "no error, no warning (exit status 0, no E: or W: tag)" "0 " \
+    "$status $(grep -E '^[EW]:' "$E2E_TMP/lintian")"
 
 e2e_case "desktop entry and metadata"
 entry=$root/usr/share/applications/$id.desktop
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 e2e_expect_true "desktop-file-validate passes" desktop-file-validate "$entry"
 # Valid on both releases' appstreamcli, with no warning; what it only notes (Debian 12's
-# 0.16 does not know the <developer> element yet) is listed here.
+# 0.16 does not know the <developer> element, 1.0 calls developer_name deprecated) is
+# listed here.
 appstreamcli validate --no-net "$metainfo" >"$E2E_TMP/appstream" 2>&1
 status=$?
 sed 's/^/     /' "$E2E_TMP/appstream"
@@ -81,6 +90,15 @@ e2e_expect_eq "release" "1.0" \
     "$(python3 -c 'import sys, xml.etree.ElementTree as t
 print(t.parse(sys.argv[1]).find("releases/release").get("version"))' "$metainfo")"
 e2e_expect_eq "the entry starts /usr/bin/orvane" "orvane" "$(sed -n 's/^Exec=//p' "$entry")"
+e2e_expect_eq "the entry asks for startup notification" "true" \
+    "$(sed -n 's/^StartupNotify=//p' "$entry")"
+e2e_expect_eq "the entry's Keywords are the metadata's" "$(xpath keywords/keyword | tr ' ' ';');" \
+    "$(sed -n 's/^Keywords=//p' "$entry")"
+# What this release's AppStream makes of the file for a software centre must name the
+# developer (Debian 12's 0.16 reads only developer_name).
+appstreamcli convert "$metainfo" "$E2E_TMP/catalogue.yml" >/dev/null 2>&1
+e2e_expect_true "the catalogue data names the developer" \
+    eval 'grep -A3 "^Developer" "$E2E_TMP/catalogue.yml" | grep -q "Orvane maintainers"'
 icon=$(sed -n 's/^Icon=//p' "$entry")
 for size in "${sizes[@]}"; do
     e2e_expect_eq "its icon, ${size} px" "PNG ${size}x${size}" \

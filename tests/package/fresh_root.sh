@@ -1,6 +1,8 @@
+# shellcheck shell=bash
 # Shared by the scripts that use a fresh minimal Debian root: made once with debootstrap
-# from Debian's default mirror and kept as a tarball, unpacked anew for every run, with
-# apt's downloads kept beside it so that reruns skip them. Sourced after the e2e harness.
+# from Debian's default mirror and kept as a gzipped tarball (the form piuparts takes as
+# its base), unpacked anew for every run, with apt's downloads kept beside it so that
+# reruns skip them. Sourced after the e2e harness.
 # Needs root, chroot and mounts; where they are missing, the caller's check is skipped.
 
 # fresh_root_skip WHAT REASON: says why a check cannot run here and ends the script.
@@ -24,25 +26,39 @@ fresh_root_require() {
     fi
 }
 
-# fresh_root_enter SUITE CACHE: a fresh root of the Debian release SUITE at
-# CACHE/run, with /proc, /dev and apt's download cache mounted. Sets FRESH_ROOT.
-fresh_root_enter() {
+# fresh_root_tarball SUITE CACHE: makes the cached root of the Debian release SUITE in
+# CACHE if it is not there yet. Sets FRESH_ROOT_TARBALL.
+fresh_root_tarball() {
     local suite=$1 cache=$2 start=$SECONDS
     mkdir -p "$cache/archives/partial"
-    if [ ! -s "$cache/root.tar" ]; then
+    # shellcheck disable=SC2034  # read by the scripts that source this file
+    FRESH_ROOT_TARBALL=$cache/root.tgz
+    # A cache of the earlier, uncompressed form is compressed rather than made again.
+    if [ ! -s "$cache/root.tgz" ] && [ -s "$cache/root.tar" ]; then
+        gzip -1 <"$cache/root.tar" >"$cache/root.tgz.part" && mv "$cache/root.tgz.part" "$cache/root.tgz" &&
+            rm -f "$cache/root.tar"
+    fi
+    if [ ! -s "$cache/root.tgz" ]; then
         e2e_case "debootstrap a minimal Debian root, $suite (once; kept in $cache)"
         rm -rf "$cache/bootstrap"
         debootstrap --variant=minbase "$suite" "$cache/bootstrap" >"$cache/debootstrap.log" 2>&1 ||
             { tail -20 "$cache/debootstrap.log"; e2e_die "debootstrap failed"; }
-        tar -C "$cache/bootstrap" -cf "$cache/root.tar.part" . &&
-            mv "$cache/root.tar.part" "$cache/root.tar"
+        tar -C "$cache/bootstrap" -czf "$cache/root.tgz.part" . &&
+            mv "$cache/root.tgz.part" "$cache/root.tgz"
         rm -rf "$cache/bootstrap"
         echo "     ($((SECONDS - start)) s)"
     fi
-    FRESH_ROOT=$cache/run
-    rm -rf "$FRESH_ROOT"
+}
+
+# fresh_root_enter SUITE CACHE: a fresh root of the Debian release SUITE at
+# CACHE/run-<script> (one per script, so that two checks may run side by side), with /proc, /dev and apt's download cache mounted. Sets FRESH_ROOT.
+fresh_root_enter() {
+    local suite=$1 cache=$2
+    fresh_root_tarball "$suite" "$cache"
+    FRESH_ROOT=$cache/run-$(basename "$0" .sh)
+    rm -rf --one-file-system "$FRESH_ROOT"
     mkdir -p "$FRESH_ROOT"
-    tar -C "$FRESH_ROOT" -xf "$cache/root.tar" || e2e_die "cannot unpack $cache/root.tar"
+    tar -C "$FRESH_ROOT" -xzf "$cache/root.tgz" || e2e_die "cannot unpack $cache/root.tgz"
     mount -t proc proc "$FRESH_ROOT/proc" || fresh_root_skip "the $suite root" "cannot mount /proc"
     mount --bind /dev "$FRESH_ROOT/dev"
     mount --bind /dev/pts "$FRESH_ROOT/dev/pts"   # terminals, for the tests that need one
@@ -55,9 +71,24 @@ fresh_root_enter() {
 
 # fresh_root_leave: unmounts; the root itself is removed when nothing failed.
 fresh_root_leave() {
+    # A server that xvfb-run stopped may take a moment to end; its /dev is still open.
+    local p busy
+    for _ in $(seq 1 100); do
+        busy=0
+        for p in /proc/[0-9]*; do
+            [ "$(readlink "$p/root" 2>/dev/null)" = "$FRESH_ROOT" ] && { busy=1; break; }
+        done
+        [ $busy -eq 0 ] && break
+        sleep 0.1
+    done
     umount "$FRESH_ROOT/var/cache/apt/archives" "$FRESH_ROOT/dev/shm" "$FRESH_ROOT/dev/pts" \
         "$FRESH_ROOT/dev" "$FRESH_ROOT/proc"
-    [ "$E2E_FAILURES" -eq 0 ] && rm -rf "$FRESH_ROOT"
+    # Never through a mount that is still there (the bound /dev is the machine's own).
+    if grep -q " $FRESH_ROOT/" /proc/self/mounts; then
+        echo "     $FRESH_ROOT kept: something is still mounted in it"
+    elif [ "$E2E_FAILURES" -eq 0 ]; then
+        rm -rf --one-file-system "$FRESH_ROOT"
+    fi
 }
 
 in_root() {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# make run as a new user meets it: a copy of the tree in a fresh minimal root of the given
+# release where only make has been added; make run must install what building and
+# running needs and none of the test tools, build, and, with no display, say that it
+# needs one; then, under xvfb-run, it must start the window.
+# Needs root, chroot and mounts; elsewhere it says why and skips.
+# Usage: make-run-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
+set -u
+suite=$1
+here=$(cd "$(dirname "$0")" && pwd)
+cache=$(realpath -m "${2:-$here/../../build/$suite}")
+source "$here/fresh_root.sh"
+fresh_root_require "make run in a fresh $suite root" "$0" "$suite" "$cache"
+
+source "$here/../e2e/harness.sh"
+cd "$here/../.." || exit 1
+fresh_root_enter "$suite" "$cache"
+
+e2e_case "a clean copy of the tree in the $suite root, and make"
+# Every file git knows or would add, as it stands in the working tree; nothing built.
+mkdir -p "$FRESH_ROOT/src"
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT/src"
+installed() { in_root dpkg-query -W -f='${Package} ${Status}\n' | awk '$4 == "installed" { print $1 }' | sort; }
+e2e_expect_true "apt-get update" root_apt update
+e2e_expect_true "make installs" root_apt install --no-install-recommends make
+installed >"$E2E_TMP/before"
+echo "     $(wc -l <"$E2E_TMP/before") packages"
+
+e2e_case "make run with no display"
+start=$SECONDS
+in_root sh -c 'cd /src && make run' >"$E2E_TMP/make-run.log" 2>&1
+status=$?
+installed >"$E2E_TMP/after"
+grep -vE '^\[[0-9]+/[0-9]+\]|^(Get|Selecting|Preparing|Unpacking|Setting up|Processing)|^\(Reading' \
+    "$E2E_TMP/make-run.log" | tail -8 | sed 's/^/     /'
+echo "     ($((SECONDS - start)) s) $(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | wc -l) packages" \
+    "installed, $(wc -l <"$E2E_TMP/after") in all"
+e2e_expect_eq "it ends with exit status 2" "2" "$status"
+e2e_expect_true "it says the calculator needs a display" \
+    grep -q "the calculator needs a display" "$E2E_TMP/make-run.log"
+e2e_expect_true "it built the calculator" test -x "$FRESH_ROOT/src/build/run/app/orvane"
+# A test tool may come as a dependency of a Build-Depend (debhelper brings man-db); none
+# may be there for its own sake, with nothing installed that depends on it.
+tools=$(grep -v -E '^\s*(#|$)' tools/debian-packages.txt | sort)
+# Every name an installed package Depends or Pre-Depends on (python3:any counts as python3).
+in_root dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' | tr ',|' '\n\n' |
+    sed 's/^ *//; s/[ :(].*//' | sort -u >"$E2E_TMP/needed"
+own=$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools") |
+    comm -23 - "$E2E_TMP/needed" | paste -sd' ')
+echo "     test tools there as dependencies of others:" \
+    "$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools") | paste -sd' ')"
+e2e_expect_eq "no test tool installed for its own sake" "" "$own"
+
+e2e_case "make run under xvfb-run"
+# The virtual X server only for looking at the window, installed after the build.
+e2e_expect_true "xvfb and x11-utils install" \
+    root_apt install --no-install-recommends xvfb xauth x11-utils
+in_root xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    cd /src && make run >/tmp/make-run.log 2>&1 & make=$!
+    for i in $(seq 1 300); do
+        window=$(xwininfo -root -tree | awk "/\"Orvane 1.0\"/ { print \$1; exit }")
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] && echo "window shown"
+    # make started the program; its window names its process.
+    pid=$(xprop -id "$window" _NET_WM_PID | awk "{ print \$3 }")
+    kill -TERM "$pid"
+    wait $make
+    echo "make run exit status $?"' >"$E2E_TMP/window.log" 2>&1
+sed 's/^/     /' "$E2E_TMP/window.log"
+e2e_expect_true "the window opens" grep -qx "window shown" "$E2E_TMP/window.log"
+e2e_expect_true "SIGTERM ends it and make run with status 0" \
+    grep -qx "make run exit status 0" "$E2E_TMP/window.log"
+
+fresh_root_leave
+e2e_finish
