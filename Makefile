@@ -41,6 +41,7 @@ test: test-format test-release test-package test-asan test-fuzz test-debian13
 
 test-format: deps
 	tools/check-format
+	tools/check-shell
 
 test-release: build
 	ctest --preset release -j $(JOBS) --label-exclude e2e

@@ -36,7 +36,7 @@ check_box() {
     sleep 0.5
     read -r x y w h <<<"$(e2e_outer_geometry "$box")"
     e2e_expect_eq "the box stays where it appeared" "$first" "$x $y $w $h"
-    e2e_expect_true "it has a frame" test -n "$(xprop -id "$box" _NET_FRAME_EXTENTS | grep =)"
+    e2e_expect_true "it has a frame" test -n "$(xprop -id "$box" _NET_FRAME_EXTENTS | grep -F "=")"
     within "outer centre x" $((left + 512)) $((x + w / 2))
     within "outer centre y" 384 $((y + h / 2))
     e2e_keys Return

@@ -79,6 +79,7 @@ PY
 # OCR drops the narrow spaces of UI text, and a lower-case l and a capital I (or a bar)
 # are one vertical stroke in sans-serif faces: captions compare without either.
 same_letters() {
+    # shellcheck disable=SC2020  # two characters, each to "l"
     tr -d ' ' <<<"$1" | tr 'I|' 'll'
 }
 

@@ -29,7 +29,7 @@ shoot_and_read() {
     rm -f "$E2E_TMP"/shots/*.png
     mkdir -p "$E2E_TMP/shots"
     (cd "$E2E_TMP/shots" && weston-screenshooter >/dev/null 2>&1)
-    shot=$(ls "$E2E_TMP"/shots/*.png 2>/dev/null | head -n 1)
+    shot=$(find "$E2E_TMP/shots" -name "*.png" | head -n 1)
     [ -n "$shot" ] || return 1
     mv "$shot" "$E2E_TMP/last.png"
     "$IM_CONVERT" "$E2E_TMP/last.png" -colorspace Gray -resize "$((200 / scale))%" "$E2E_TMP/ocr.png"

@@ -15,7 +15,7 @@ command -v autopkgtest >/dev/null ||
 fresh_root_require "autopkgtest in a fresh $suite root" "$0" "$deb" "$suite" "$cache"
 
 source "$here/../e2e/harness.sh"
-dsc=$(ls "$(dirname "$deb")"/*.dsc 2>/dev/null | head -1)
+dsc=$(find "$(dirname "$deb")" -maxdepth 1 -name "*.dsc" | head -n 1)
 [ -n "$dsc" ] || e2e_die "no source package beside $deb (make deb builds one)"
 dpkg-source -x "$dsc" "$E2E_TMP/src" >/dev/null 2>&1 || e2e_die "cannot unpack $dsc"
 fresh_root_enter "$suite" "$cache"

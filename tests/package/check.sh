@@ -14,13 +14,13 @@ e2e_case "files"
 expected=(
     ./usr/bin/orvane
     ./usr/bin/orvane-convert
-    ./usr/share/applications/$id.desktop
+    "./usr/share/applications/$id.desktop"
     ./usr/share/doc/orvane/changelog.gz
     ./usr/share/doc/orvane/copyright
     ./usr/share/icons/hicolor/scalable/apps/orvane.svg
     ./usr/share/man/man1/orvane-convert.1.gz
     ./usr/share/man/man1/orvane.1.gz
-    ./usr/share/metainfo/$id.metainfo.xml
+    "./usr/share/metainfo/$id.metainfo.xml"
 )
 for size in "${sizes[@]}"; do
     expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/orvane.png")
@@ -56,7 +56,7 @@ e2e_expect_eq "recommends Qt's Wayland platform" "qt6-wayland" "$(field Recommen
 e2e_case "lintian, source and binary package"
 # The .changes that make deb writes beside the .deb names the .dsc and the .deb: one
 # lintian run checks both. Errors and warnings fail; the info and pedantic tags are shown.
-changes=$(ls "$(dirname "$deb")"/*.changes 2>/dev/null | head -1)
+changes=$(find "$(dirname "$deb")" -maxdepth 1 -name "*.changes" | head -n 1)
 e2e_expect_true "make deb built the source package too" test -s "${changes%_*}.dsc"
 lintian --allow-root --pedantic --display-info --fail-on error,warning "$changes" \
     >"$E2E_TMP/lintian" 2>&1

@@ -45,6 +45,7 @@ e2e_expect_true "it built the calculator" test -x "$FRESH_ROOT/src/build/run/app
 # may be there for its own sake, with nothing installed that depends on it.
 tools=$(grep -v -E '^\s*(#|$)' tools/debian-packages.txt | sort)
 # Every name an installed package Depends or Pre-Depends on (python3:any counts as python3).
+# shellcheck disable=SC2020  # both separators become a line feed
 in_root dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' | tr ',|' '\n\n' |
     sed 's/^ *//; s/[ :(].*//' | sort -u >"$E2E_TMP/needed"
 own=$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | comm -12 - <(echo "$tools") |
