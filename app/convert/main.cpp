@@ -369,9 +369,22 @@ void Answer(std::string_view text, ConversionCode code, char separator, Output& 
     out.Commit(end);
 }
 
-// One CODE<TAB>TEXT line, answered with one output line. False for a malformed line.
-bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator, Output& out)
+// The code and the text of one CODE<TAB>TEXT line; for a malformed line, its error line
+// written and nothing returned.
+std::optional<ConversionCode> SplitLine(std::string_view& line, std::uint64_t lineNumber,
+                                        Output& out)
 {
+    // The usual line starts with a code of one to three digits and the tab: read it in
+    // place, without a search for the tab or a second pass over the code.
+    unsigned value = 0;
+    std::size_t digits = 0;
+    for (; digits < 3 && digits < line.size() && IsDigit(line[digits]); ++digits)
+        value = value * 10 + static_cast<unsigned>(line[digits] - '0');
+    if (digits > 0 && digits < line.size() && line[digits] == '\t' && value <= 255) {
+        line.remove_prefix(digits + 1);
+        return static_cast<ConversionCode>(value);
+    }
+
     const std::size_t tab = line.find('\t');
     std::optional<ConversionCode> code;
     if (tab != std::string_view::npos)
@@ -384,10 +397,10 @@ bool ConvertLine(std::string_view line, std::uint64_t lineNumber, char separator
             const CodeProblem problem = WhyNotACode(line.substr(0, tab));
             out.Line({"error\tline ", number, ": ", problem.before, problem.code, problem.after});
         }
-        return false;
+        return std::nullopt;
     }
-    Answer(line.substr(tab + 1), *code, separator, out);
-    return true;
+    line.remove_prefix(tab + 1);
+    return code;
 }
 
 // Lines of standard input, each answered with one line: CODE<TAB>TEXT lines, or with
@@ -400,10 +413,12 @@ int ConvertStream(char separator, std::optional<ConversionCode> oneCode)
     bool malformed = false;
     const auto convert = [&](std::string_view line) {
         ++lineNumber;
-        if (oneCode)
-            Answer(line, *oneCode, separator, out);
+        const std::optional<ConversionCode> code =
+            oneCode ? oneCode : SplitLine(line, lineNumber, out);
+        if (code)
+            Answer(line, *code, separator, out);
         else
-            malformed |= !ConvertLine(line, lineNumber, separator, out);
+            malformed = true;
     };
     try {
         for (;;) {

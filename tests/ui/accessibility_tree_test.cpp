@@ -287,7 +287,7 @@ void AccessibleBoxesTest::boxIsAnAlert()
         QAccessible::State state;
         bool listedByTheApplication = false;
         QString brokenLink;
-        QStringList named;  // of every object inside
+        QStringList named;    // of every object inside
         QStringList focused;  // the names of the focused objects inside
         QAccessible::Role textRole = QAccessible::NoRole;
         QAccessible::Role okRole = QAccessible::NoRole;
