@@ -19,24 +19,10 @@ cd "$here/../.." || exit 1
 fresh_root_enter "$suite" "$cache"
 
 e2e_case "the tree, copied into the $suite root"
-# Every file git knows or would add, as it stands in the working tree.
-mkdir -p "$FRESH_ROOT/src"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT/src"
+fresh_root_copy_tree /src
 e2e_expect_true "copied" test -s "$FRESH_ROOT/src/CMakeLists.txt"
 
-# in_root with a log of its own, shown when the step fails.
-step() {
-    local what=$1 start=$SECONDS
-    shift
-    if in_root sh -c "cd /src && $*" >"$E2E_TMP/step.log" 2>&1; then
-        echo "ok   $what ($((SECONDS - start)) s)"
-    else
-        tail -40 "$E2E_TMP/step.log" | sed 's/^/     /'
-        e2e_fail "$what"
-    fi
-}
+step() { fresh_root_step /src "$@"; }
 
 e2e_case "build packages"
 # The Build-Depends and runtime packages of debian/control, and of the test tools only

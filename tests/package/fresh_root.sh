@@ -100,3 +100,25 @@ root_apt() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$E2E_TMP/apt.log" 
     tail -20 "$E2E_TMP/apt.log" >&2
     return 1
 }; }
+
+# fresh_root_copy_tree DIR: every file git knows or would add, as it stands in the
+# working tree (nothing built), copied to DIR in the root. Run from the tree's top.
+fresh_root_copy_tree() {
+    mkdir -p "$FRESH_ROOT$1"
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+        tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT$1"
+}
+
+# fresh_root_step DIR WHAT COMMAND...: COMMAND run in the root from DIR, its log kept in
+# $E2E_TMP/step.log and shown when it fails.
+fresh_root_step() {
+    local dir=$1 what=$2 start=$SECONDS
+    shift 2
+    if in_root sh -c "cd $dir && $*" >"$E2E_TMP/step.log" 2>&1; then
+        echo "ok   $what ($((SECONDS - start)) s)"
+    else
+        tail -40 "$E2E_TMP/step.log" | sed 's/^/     /'
+        e2e_fail "$what"
+    fi
+}

@@ -17,11 +17,7 @@ cd "$here/../.." || exit 1
 fresh_root_enter "$suite" "$cache"
 
 e2e_case "a clean copy of the tree in the $suite root, and make"
-# Every file git knows or would add, as it stands in the working tree; nothing built.
-mkdir -p "$FRESH_ROOT/src"
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
-    tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT/src"
+fresh_root_copy_tree /src
 installed() { in_root dpkg-query -W -f='${Package} ${Status}\n' | awk '$4 == "installed" { print $1 }' | sort; }
 e2e_expect_true "apt-get update" root_apt update
 e2e_expect_true "make installs" root_apt install --no-install-recommends make
