@@ -19,6 +19,6 @@ check() {
 }
 check "non-zero exit without a signal (got $code)" '[ "$code" -ne 0 ] && [ "$code" -lt 124 ]'
 check "at once (${elapsed_ms} ms)" '[ "$elapsed_ms" -lt 3000 ]'
-check "says there is no display" 'grep -qi "no display" "$out"'
+check "says it needs a display" 'grep -qi "needs a display" "$out"'
 check "names xvfb-run -a make run" 'grep -qF "xvfb-run -a make run" "$out"'
 [ "$failures" -eq 0 ] || { cat "$out" >&2; exit 1; }
