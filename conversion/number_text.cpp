@@ -46,16 +46,21 @@ __extension__ typedef unsigned __int128 UInt128;
 constexpr std::uint64_t kTenTo17 = 100000000000000000ULL;
 constexpr std::uint64_t kTenTo18 = 1000000000000000000ULL;
 
-// 5^0 .. 5^27, each below 2^63.
-constexpr std::array<std::uint64_t, 28> kPowersOfFive = [] {
-    std::array<std::uint64_t, 28> powers{};
+// base^0 .. base^(N-1) as integers; the caller keeps them below 2^64.
+template <std::size_t N>
+constexpr std::array<std::uint64_t, N> IntegerPowers(std::uint64_t base)
+{
+    std::array<std::uint64_t, N> powers{};
     std::uint64_t p = 1;
     for (auto& power : powers) {
         power = p;
-        p *= 5;
+        p *= base;
     }
     return powers;
-}();
+}
+
+// 5^0 .. 5^27, each below 2^63.
+constexpr std::array<std::uint64_t, 28> kPowersOfFive = IntegerPowers<28>(5);
 
 // 5^(28q) for q = -11 .. 12, which with 5^0 .. 5^27 make every 5^p from 5^-308 to 5^363:
 // those a double's 18 digits need (-291 <= p <= 341) and those of short texts with far
@@ -188,15 +193,7 @@ bool IsBlankText(std::string_view text) noexcept
 namespace {
 
 // 10^0 .. 10^19 as integers, for folding a short M's excess power of ten into M.
-constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    std::uint64_t p = 1;
-    for (auto& power : powers) {
-        power = p;
-        p *= 10;
-    }
-    return powers;
-}();
+constexpr std::array<std::uint64_t, 20> kIntegerPowersOfTen = IntegerPowers<20>(10);
 
 // By k = -27 .. 27, M x 10^k is M x up / down with both exact: up is 10^k and down 1 for
 // k >= 0, up 1 and down 10^-k below. Up carries the sign, which is exact too.

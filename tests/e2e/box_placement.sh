@@ -9,9 +9,7 @@ source "$(dirname "$0")/harness.sh"
 orvane=$1
 
 e2e_start_x
-xrandr --setmonitor LEFT 1024/271x768/203+0+0 none >/dev/null
-xrandr --setmonitor RIGHT 1024/271x768/203+1024+0 none >/dev/null
-export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
+e2e_two_monitors
 
 # within WHAT EXPECTED ACTUAL: |EXPECTED - ACTUAL| <= 2
 within() {

@@ -301,3 +301,11 @@ e2e_finish() {
     echo "all checks passed"
     exit 0
 }
+
+# e2e_two_monitors: the X screen (XS_SCREEN=2048x768x24) split into two RandR monitors
+# side by side, LEFT at device pixel ratio 1 and RIGHT at 2.
+e2e_two_monitors() {
+    xrandr --setmonitor LEFT 1024/271x768/203+0+0 none >/dev/null
+    xrandr --setmonitor RIGHT 1024/271x768/203+1024+0 none >/dev/null
+    export QT_SCREEN_SCALE_FACTORS="LEFT=1;RIGHT=2"
+}
