@@ -8,8 +8,8 @@ namespace {
 using Op = ConversionOperation;
 
 // The factors are long double literals, which the compiler rounds to the nearest extended
-// value. The UK gallon is 4.54609 litres, not 4.5359237, which is the pound factor with
-// its point moved.
+// value. The rounded factors stay as the table gives them: the UK gallon is 4.5359237, ten
+// pounds of water taken at a kilogram a litre, not the defined 4.54609.
 constexpr std::array<ConversionRow, kConversionCount> kRows = {{
     {0, "in to mm", "inches to millimetres", Op::Multiply, "25.4", 25.4L},
     {1, "mm to in", "millimetres to inches", Op::Divide, "25.4", 25.4L},
@@ -26,8 +26,8 @@ constexpr std::array<ConversionRow, kConversionCount> kRows = {{
     {11, "kg to lb", "kilograms to pounds", Op::Divide, "0.45359237", 0.45359237L},
     {12, "stone to kg", "stones to kilograms", Op::Multiply, "6.35029", 6.35029L},
     {13, "kg to stone", "kilograms to stones", Op::Divide, "6.35029", 6.35029L},
-    {14, "UK gal to l", "UK gallons to litres", Op::Multiply, "4.54609", 4.54609L},
-    {15, "l to UK gal", "litres to UK gallons", Op::Divide, "4.54609", 4.54609L},
+    {14, "UK gal to l", "UK gallons to litres", Op::Multiply, "4.5359237", 4.5359237L},
+    {15, "l to UK gal", "litres to UK gallons", Op::Divide, "4.5359237", 4.5359237L},
     {16, "US gal to l", "US gallons to litres", Op::Multiply, "3.787878", 3.787878L},
     {17, "l to US gal", "litres to US gallons", Op::Divide, "3.787878", 3.787878L},
     {18, "Farenheit to Cels", "degrees Fahrenheit to degrees Celsius", Op::FahrenheitToCelsius, "",

@@ -34,7 +34,7 @@ struct RowCase {
 
 using Op = ConversionOperation;
 
-// The UK gallon rows use 4.54609 litres.
+// The UK gallon rows use the table's 4.5359237, not the defined 4.54609.
 const RowCase kRows[] = {
     {0, "in to mm", "inches to millimetres", Op::Multiply, "25.4", "25.4"},
     {1, "mm to in", "millimetres to inches", Op::Divide, "25.4", "0.0393700787401575"},
@@ -50,8 +50,8 @@ const RowCase kRows[] = {
     {11, "kg to lb", "kilograms to pounds", Op::Divide, "0.45359237", "2.20462262184878"},
     {12, "stone to kg", "stones to kilograms", Op::Multiply, "6.35029", "6.35029"},
     {13, "kg to stone", "kilograms to stones", Op::Divide, "6.35029", "0.157473123274685"},
-    {14, "UK gal to l", "UK gallons to litres", Op::Multiply, "4.54609", "4.54609"},
-    {15, "l to UK gal", "litres to UK gallons", Op::Divide, "4.54609", "0.219969248299088"},
+    {14, "UK gal to l", "UK gallons to litres", Op::Multiply, "4.5359237", "4.5359237"},
+    {15, "l to UK gal", "litres to UK gallons", Op::Divide, "4.5359237", "0.220462262184878"},
     {16, "US gal to l", "US gallons to litres", Op::Multiply, "3.787878", "3.787878"},
     {17, "l to US gal", "litres to US gallons", Op::Divide, "3.787878", "0.264000054912011"},
     {18, "Farenheit to Cels", "degrees Fahrenheit to degrees Celsius", Op::FahrenheitToCelsius, "",

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"DoubleRounding", "23976.59", 1, Outcome::Converted, "943.960236220472"},
         CommandCase{"WritesFromEighteenDigits", "1070246007805.245", 24, Outcome::Converted,
                     "1070246007805.25"},
-        CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.219969248299088"},
+        CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.220462262184878"},
         // A long M lifts k = -5120 back into range.
         CommandCase{"LongDigitsManyZerosThenFive", "1." + std::string(4899, '0') + "5e-220", 24,
                     Outcome::Converted, "1E-220"},
