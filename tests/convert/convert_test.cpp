@@ -90,7 +90,19 @@ TEST(ConvertOneShot, ResultsAndFailures)
          "",
          "orvane-convert: '12.5' is not a valid floating point value\n"},
         {{"0", "abc"}, 1, "", "orvane-convert: 'abc' is not a valid floating point value\n"},
-        {{"0", "5\t"}, 1, "", "orvane-convert: '5\t' is not a valid floating point value\n"},
+        // The text quoted with its control bytes and backslashes written out.
+        {{"0", "5\t"}, 1, "", "orvane-convert: '5\\t' is not a valid floating point value\n"},
+        {{"0", "\x1b]0;PWNED\a"},
+         1,
+         "",
+         "orvane-convert: '\\e]0;PWNED\\a' is not a valid floating point value\n"},
+        {{"0", "c:\\x"}, 1, "", "orvane-convert: 'c:\\\\x' is not a valid floating point value\n"},
+        // Beyond the extended range is not a number; beyond the double range, an overflow.
+        {{"200", "1e4999"},
+         1,
+         "",
+         "orvane-convert: '1e4999' is not a valid floating point value\n"},
+        {{"200", "1e4932"}, 2, "", "orvane-convert: Floating point overflow.\n"},
         {{"0", "1e308"}, 2, "", "orvane-convert: Floating point overflow.\n"},
         {{"200", "1e400"}, 2, "", "orvane-convert: Floating point overflow.\n"},
     };
@@ -124,6 +136,12 @@ TEST(ConvertOneShot, UsageErrorsExit64WithOneLineAndAPointerToHelp)
         {{"--list=yes"}, "--list takes no value"},
         {{"--version=2"}, "--version takes no value"},
         {{"--list", "0", "1"}, "--list takes no CODE or TEXT"},
+        // What the user gave is quoted with its control bytes written out.
+        {{"\x1b]0;X\a", "1"}, "unknown conversion code '\\e]0;X\\a'"},
+        {{"--\x1b]0;X\a"}, "unknown option '--\\e]0;X\\a'"},
+        {{"-\x1b"}, "unknown option '-\\e'"},
+        {{"--separator=\x01\t"}, "the separator must be one byte, not '\\x01\\t'"},
+        {{"--li\x1b=1"}, "unknown option '--li\\e=1'"},
     };
     for (const auto& [args, reason] : cases) {
         SCOPED_TRACE(Describe(args));
@@ -132,6 +150,38 @@ TEST(ConvertOneShot, UsageErrorsExit64WithOneLineAndAPointerToHelp)
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "orvane-convert: " + reason + "\nTry 'orvane-convert --help'.\n");
     }
+}
+
+// Whatever bytes an argument or a file holds, no control byte of it reaches a terminal:
+// the messages that quote input carry printable ASCII alone, besides their own tab and
+// line feed.
+TEST(ConvertMessages, InputIsQuotedInPrintableAscii)
+{
+    std::string everyByte;  // an argument cannot hold a NUL; a stream's code can
+    for (int byte = 1; byte < 256; ++byte)
+        everyByte += static_cast<char>(byte);
+    std::string everyCodeByte = std::string(1, '\0') + everyByte;
+    std::erase(everyCodeByte, '\t');
+    std::erase(everyCodeByte, '\n');
+    const auto printable = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(),
+                           [](char c) { return c == '\n' || (c >= 0x20 && c <= 0x7e); });
+    };
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"0", everyByte},
+                                                 {everyByte, "1"},
+                                                 {"--" + everyByte},
+                                                 {"-" + everyByte},
+                                                 {"--separator=" + everyByte}}) {
+        SCOPED_TRACE(Describe(args));
+        const ProgramResult r = Convert(args);
+        EXPECT_NE(r.exitCode, 0);
+        EXPECT_TRUE(r.err.starts_with("orvane-convert: ")) << r.err;
+        EXPECT_TRUE(printable(r.err)) << r.err;
+    }
+    const ProgramResult r = Convert({}, everyCodeByte + "\t1\n");
+    EXPECT_EQ(r.exitCode, 3);
+    ASSERT_TRUE(r.out.starts_with("error\tline 1: unknown conversion code '")) << r.out;
+    EXPECT_TRUE(printable(r.out.substr(6))) << r.out;
 }
 
 TEST(ConvertStream, OneAnswerPerLineInOrder)
@@ -149,6 +199,7 @@ TEST(ConvertStream, OneAnswerPerLineInOrder)
                               "\t1\n"
                               "256\t1\n"
                               "24\t0.1\n"
+                              "\x1b]0;PWNED\a\t1\n"
                               "1\t23976.59";  // last line without a line feed
     const std::string expected = "ok\t25.4\n"
                                  "ok\t25.4\n"
@@ -163,6 +214,7 @@ TEST(ConvertStream, OneAnswerPerLineInOrder)
                                  "error\tline 11: unknown conversion code ''\n"
                                  "error\tline 12: conversion code 256 is out of range 0..255\n"
                                  "ok\t0.1\n"
+                                 "error\tline 14: unknown conversion code '\\e]0;PWNED\\a'\n"
                                  "ok\t943.960236220472\n";
     const ProgramResult r = Convert({}, input);
     EXPECT_EQ(r.out, expected);
@@ -177,8 +229,8 @@ TEST(ConvertStream, FailedConversionsAloneExitZero)
     EXPECT_EQ(r.exitCode, 0);
 }
 
-// "\r\n" ends a line as "\n" does, and the answer ends in "\n" alone. Only the pair
-// counts: a "\r" elsewhere stays part of the text.
+// "\r\n" ends a line as "\n" does, and so does "\r" at the end of the input; the answer
+// ends in "\n" alone. A "\r" elsewhere stays part of the text.
 TEST(ConvertStream, CarriageReturnLineFeedEndsALine)
 {
     const std::pair<std::string, std::string> cases[] = {
@@ -191,7 +243,10 @@ TEST(ConvertStream, CarriageReturnLineFeedEndsALine)
         {"xx\t1\r\n", "error\tline 1: unknown conversion code 'xx'\n"},
         {"\r\n", "error\tline 1: no tab between code and text\n"},
         {"0\t1\r\r\n", "bad-input\n"},
-        {"0\t1\r", "bad-input\n"},
+        {"0\t1\r", "ok\t25.4\n"},
+        {"0\t1\n0\t3\r", "ok\t25.4\nok\t76.2\n"},
+        {"0\t1\r\r", "bad-input\n"},
+        {"\r", "error\tline 1: no tab between code and text\n"},
         {"0\t\r1\r\n", "bad-input\n"},
     };
     for (const auto& [input, expected] : cases) {
@@ -223,6 +278,7 @@ TEST(ConvertOneCode, EveryLineIsATextUnderTheCode)
          "ok\t25.4\nok\t50.8\nbad-input\noverflow\nok\t0\nok\t76.2\nbad-input\nbad-input\n"
          "bad-input\nok\t101.6\n"},
         {{"19"}, "37\r\n-40", "ok\t98.6\nok\t-40\n"},
+        {{"19"}, "37\r\n-40\r", "ok\t98.6\nok\t-40\n"},
         {{"200"}, "2.50\n1e400\n", "ok\t2.5\noverflow\n"},
         {{"--separator", ",", "0"}, "12,5\n12.5\n", "ok\t317,5\nbad-input\n"},
         {{"--", "1"}, "23976.59\n", "ok\t943.960236220472\n"},
@@ -250,7 +306,12 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
 {
     std::string input;
     std::string expected;
-    const std::string hugeCode(1'500'000, 'x');
+    std::string hugeCode;
+    std::string hugeCodeQuoted;
+    for (int i = 0; i < 500'000; ++i) {
+        hugeCode += "x\x1b";
+        hugeCodeQuoted += "x\\e";
+    }
     for (long i = 0; i < 200'000; ++i) {
         const std::string number = std::to_string(i * 7919);
         // Every third line ends in "\r\n", so some pairs straddle the blocks too.
@@ -263,7 +324,7 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
         }
         if (i == 140'000) {
             input += hugeCode + "\t1\n";
-            expected += "error\tline 140003: unknown conversion code '" + hugeCode + "'\n";
+            expected += "error\tline 140003: unknown conversion code '" + hugeCodeQuoted + "'\n";
         }
     }
     const ProgramResult r = Convert({}, input);
