@@ -83,12 +83,21 @@ std::optional<std::string> SeparatorProblem(char separator)
              "line format";
 }
 
-// One line that names the problem, and where to read more; the usage text itself would
-// bury the line that matters.
+// The usage text on standard output for --help; after a usage error, only where to read
+// it, since the whole text would bury the line that names the problem.
+int Usage(int status)
+{
+    if (status == kExitConverted)
+        WriteAll(STDOUT_FILENO, kUsage);
+    else
+        Complain("Try 'orvane-convert --help'.\n");
+    return status;
+}
+
 int UsageError(const std::string& problem)
 {
-    Complain(std::string(kMessagePrefix) + problem + "\nTry 'orvane-convert --help'.\n");
-    return kExitUsage;
+    Complain(std::string(kMessagePrefix) + problem + "\n");
+    return Usage(kExitUsage);
 }
 
 int ConvertOnce(ConversionCode code, std::string_view text, char separator)
@@ -176,8 +185,7 @@ int Run(int argc, char** argv)
         const std::string_view word = argv[std::min(previous, argc - 1)];
         switch (option) {
         case 'h':
-            WriteAll(STDOUT_FILENO, kUsage);
-            return kExitConverted;
+            return Usage(kExitConverted);
         case 'V':
             WriteAll(STDOUT_FILENO, "orvane-convert " ORVANE_VERSION "\n");
             return kExitConverted;
