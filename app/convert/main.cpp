@@ -128,14 +128,18 @@ int ConvertStream(char separator, std::optional<ConversionCode> oneCode)
     const auto answer = [&](std::string_view line) {
         ++lineNumber;
         line = WithoutCarriageReturn(line);
-        const std::optional<CodedLine> coded =
-            oneCode ? CodedLine{*oneCode, line} : SplitLine(line);
-        if (!coded) {
+        ConversionCode code = 0;
+        if (oneCode) {
+            code = *oneCode;
+        } else if (const std::optional<CodedLine> coded = SplitLine(line)) {
+            code = coded->code;
+            line = coded->text;
+        } else {
             out.Line(MalformedLineError(line, lineNumber));
             malformed = true;
             return;
         }
-        out.Commit(WriteAnswer(out.Reserve(kMaxAnswerLength), coded->text, coded->code, separator));
+        out.Commit(WriteAnswer(out.Reserve(kMaxAnswerLength), line, code, separator));
     };
     try {
         for (;;) {
