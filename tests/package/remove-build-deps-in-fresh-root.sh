@@ -2,7 +2,9 @@
 # A build that can be taken back: in a fresh minimal root of the given release where only
 # make has been added, make deb installs what building needs and builds the package, and
 # make remove-build-deps then leaves the package list (names, versions, states) exactly
-# as it was. Prints how many packages make deb added and their installed size.
+# as it was. Then the way the README goes: what building needs installed again, the
+# package installed, and make remove-build-deps keeps what the package needs until the
+# package is purged. Prints how many packages make deb added and their installed size.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: remove-build-deps-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
 set -u
@@ -48,6 +50,24 @@ diff "$E2E_TMP/before" "$E2E_TMP/after" | grep '^[<>]' | head -20 | sed 's/^/   
 e2e_expect_true "the package list is as it was before make deb" \
     cmp -s "$E2E_TMP/before" "$E2E_TMP/after"
 e2e_expect_true "build/added-packages is gone" test ! -e "$FRESH_ROOT/src/build/added-packages"
+
+e2e_case "the package installed in between"
+fresh_root_step /src "tools/install-deps run" tools/install-deps run
+installed >"$E2E_TMP/installed-before"
+e2e_expect_true "the package installs" \
+    root_apt install --no-install-recommends ./src/build/deb/orvane_1.0_amd64.deb
+e2e_expect_eq "with nothing else: the rest is there already" "orvane" \
+    "$(installed | comm -13 "$E2E_TMP/installed-before" - | paste -sd' ')"
+fresh_root_step /src "make remove-build-deps" make remove-build-deps
+e2e_expect_eq "orvane-convert 14 1 still works" "4.5359237" "$(in_root orvane-convert 14 1)"
+kept=$(wc -l <"$FRESH_ROOT/src/build/added-packages" 2>/dev/null)
+e2e_expect_true "what it needs stays listed ($kept packages)" test "${kept:-0}" -gt 0
+e2e_expect_true "the package purges" root_apt purge orvane
+fresh_root_step /src "make remove-build-deps" make remove-build-deps
+package_list >"$E2E_TMP/after"
+diff "$E2E_TMP/before" "$E2E_TMP/after" | grep '^[<>]' | head -20 | sed 's/^/     /'
+e2e_expect_true "the package list is as it was before make deb" \
+    cmp -s "$E2E_TMP/before" "$E2E_TMP/after"
 
 fresh_root_leave
 e2e_finish
