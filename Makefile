@@ -15,7 +15,7 @@ STRICT_QT_API ?= OFF
 # fresh root of the same release.
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 
-.PHONY: all deps deps-run build run remove-build-deps test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -98,6 +98,11 @@ deb: deps-run
 
 remove-build-deps:
 	@tools/remove-build-deps
+
+# Not part of make test (it builds the package once more in a fresh root): make deb, then
+# make remove-build-deps, must give the root's package list back as it was.
+test-remove-build-deps:
+	tests/package/remove-build-deps-in-fresh-root.sh $(RELEASE)
 
 format: deps
 	tools/check-format --fix
