@@ -4,7 +4,8 @@
 # make remove-build-deps then leaves the package list (names, versions, states) exactly
 # as it was. Then the way the README goes: what building needs installed again, the
 # package installed, and make remove-build-deps keeps what the package needs until the
-# package is purged. Prints how many packages make deb added and their installed size.
+# package is purged. Prints how many packages make deb added, their installed size, and
+# how long it all took.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: remove-build-deps-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
 set -u
@@ -69,5 +70,6 @@ diff "$E2E_TMP/before" "$E2E_TMP/after" | grep '^[<>]' | head -20 | sed 's/^/   
 e2e_expect_true "the package list is as it was before make deb" \
     cmp -s "$E2E_TMP/before" "$E2E_TMP/after"
 
+echo "     ($((SECONDS / 60)) minutes in all)"
 fresh_root_leave
 e2e_finish
