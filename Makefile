@@ -5,6 +5,7 @@
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
 #            build/deb/orvane_1.0_amd64.deb
+# make remove-build-deps  purge the packages these targets installed (build/added-packages)
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -14,7 +15,7 @@ STRICT_QT_API ?= OFF
 # fresh root of the same release.
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 
-.PHONY: all deps deps-run build run test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -30,8 +31,11 @@ build: deps
 	cmake --build --preset release -j $(JOBS)
 
 # A build directory of its own (no tests, no benchmarks), configured once: make run and
-# make test do not reconfigure each other.
-run: deps-run
+# make test do not reconfigure each other. Without a display it stops before it installs
+# or builds anything.
+run:
+	@tools/run-calculator --check-display
+	@tools/install-deps run
 	@[ -f build/run/build.ninja ] || { mkdir -p build && cmake --preset run \
 	    >build/run-configure.log 2>&1 || { cat build/run-configure.log; exit 1; }; }
 	@cmake --build --preset run -j $(JOBS)
@@ -91,6 +95,14 @@ install: build
 
 deb: deps-run
 	tools/build-deb
+
+remove-build-deps:
+	@tools/remove-build-deps
+
+# Not part of make test (it builds the package once more in a fresh root): make deb, then
+# make remove-build-deps, must give the root's package list back as it was.
+test-remove-build-deps:
+	tests/package/remove-build-deps-in-fresh-root.sh $(RELEASE)
 
 format: deps
 	tools/check-format --fix

@@ -21,4 +21,8 @@ check "non-zero exit without a signal (got $code)" '[ "$code" -ne 0 ] && [ "$cod
 check "at once (${elapsed_ms} ms)" '[ "$elapsed_ms" -lt 3000 ]'
 check "says it needs a display" 'grep -qi "needs a display" "$out"'
 check "names xvfb-run -a make run" 'grep -qF "xvfb-run -a make run" "$out"'
+# The hint must work as typed: through sudo for a user who is not root.
+hint="apt install xvfb, then"
+[ "$(id -u)" -eq 0 ] || hint="sudo $hint"
+check "its hint installs xvfb ($hint)" 'grep -qF ": $hint" "$out"'
 [ "$failures" -eq 0 ] || { cat "$out" >&2; exit 1; }
