@@ -158,8 +158,13 @@ void ShowBox(MessageBox::Icon icon, const QString& caption, const QString& text)
 {
     const QPointer<QWidget> owner = OwnerWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    MessageBox box(icon, caption, text, owner);
-    box.exec();
+    {
+        MessageBox box(icon, caption, text, owner);
+        // The window behind is disabled for readers while the box is open, and enabled
+        // again before the focus goes back to it, so that no reader calls it greyed.
+        const InertForReaders inert(owner);
+        box.exec();
+    }
     // Back to the window and the control that had the focus before the box.
     if (owner && owner->isVisible())
         owner->activateWindow();
