@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -45,8 +46,12 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         TBitBtn* button = buttons[row.code];
         button->setText(
             QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
-        button->setAccessibleDescription(QString::fromLatin1(
-            row.description.data(), static_cast<qsizetype>(row.description.size())));
+        // A verb first: Orca 48 drops a description too like the name, and the bare
+        // direction ("acres to hectares" under "acre to ha") was.
+        button->setAccessibleDescription(
+            QStringLiteral("Converts %1.")
+                .arg(QString::fromLatin1(row.description.data(),
+                                         static_cast<qsizetype>(row.description.size()))));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }
@@ -69,6 +74,17 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
 
     designedOuterSize_ = size();
     move(192, 133);
+}
+
+QString ResultAnnouncement(const QString& text, ConversionCode code)
+{
+    if (code >= kConversionCount)
+        return text;
+    const ConversionRow& row = ConversionTable()[code];
+    const bool one = text == QLatin1String("1") || text == QLatin1String("-1");
+    const std::string_view unit = one ? row.unit : row.units;
+    return text + QLatin1Char(' ')
+           + QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
 }
 
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
@@ -107,8 +123,8 @@ void TfrmOrvane::ConvertValue(ConversionCode code)
     if (edFrom->text() != result)
         edFrom->setText(result);
     // The focus stays on the button, and a screen reader speaks a changed text only for
-    // the focused control: the value is announced.
-    AnnounceResult(edFrom, result);
+    // the focused control: the value is announced, with its unit.
+    AnnounceResult(edFrom, ResultAnnouncement(result, code));
 }
 
 void TfrmOrvane::ScaleControls(int numerator, int denominator)
