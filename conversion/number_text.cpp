@@ -90,7 +90,7 @@ int LeadingZeros(UInt128 x) noexcept
 
 // M x 10^k for M < 2^64 and |k| <= 27, rounded once: M x 5^k < 2^127 is exact, and
 // M / 10^-k is one correctly rounded division.
-Extended ScaledExactly(std::uint64_t m, int k, bool negative) noexcept
+[[gnu::always_inline]] inline Extended ScaledExactly(std::uint64_t m, int k, bool negative) noexcept
 {
     if (k >= 0)
         return RoundToExtended(
@@ -234,8 +234,8 @@ bool ScaledByTable(std::uint64_t m, int k, bool negative, Extended& value) noexc
 // pass; returns the first character that is not a digit. A digit past M's first 19 can
 // change the value only through the slow paths, which read the text again, so it is only
 // checked.
-const char* AccumulateDigits(const char* p, const char* const end, std::uint64_t& m,
-                             std::size_t& room) noexcept
+[[gnu::always_inline]] inline const char*
+AccumulateDigits(const char* p, const char* const end, std::uint64_t& m, std::size_t& room) noexcept
 {
     const char* const begin = p;
     const char* const stop = p + std::min(room, static_cast<std::size_t>(end - p));
