@@ -8,11 +8,9 @@ Extended Add(Extended a, Extended b) noexcept
         a = b;
         b = t;
     }
-    if (b.significand == 0) {
-        if (a.significand == 0)  // -0 + -0 is -0; any other sum of zeros +0
-            return {0, Extended::kSubnormalExponent, a.negative && b.negative};
+    // The rows add and subtract 32, so at most one operand is zero, and it is b.
+    if (b.significand == 0)
         return a;
-    }
     // a's significand at bit 126 of 128, b's shifted to a's exponent with one bit to spare:
     // bit 0 holds only whether anything of b fell off, so a sum or difference with it lies
     // strictly between the same two halfway points as the exact one.

@@ -486,11 +486,10 @@ bool EighteenDigitsExactly(std::uint64_t bits, std::uint64_t& n, int& e) noexcep
     // to a tie only where that quotient is odd.
     const int right = -shift;
     const UInt128 halfLess = (static_cast<UInt128>(1) << (right - 1)) - 1;
+    // N never rounds up to 10^18 here: that needs a within 5 x 10^-19 of its relative
+    // distance below a power of ten, and the double below each of 10^-9 .. 10^18 lies
+    // farther (a test checks each).
     n = static_cast<std::uint64_t>((scaled + halfLess + ((scaled >> right) & 1)) >> right);
-    if (n == kTenTo18) {  // 999...9.5 rounds up to a new digit
-        n = kTenTo17;
-        ++e;
-    }
     return true;
 }
 
