@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/exception.h"
+#include "conversion/conversion_table.h"
+#include "conversion/convert_text.h"
 #include "tests/conversion/mpfr_reference.h"
 
 namespace {
@@ -399,6 +401,21 @@ TEST(ReadLongDigits, ValuesNamedForTheMendedRule)
     EXPECT_TRUE(SameBits(Nearest("-0"), ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
     EXPECT_TRUE(SameBits(Extended{1, Extended::kSubnormalExponent, false},
                          ParseNumberText(LongText(HalfSubnormal(true)), '.')));
+}
+
+// The worked examples of docs/design.md, "Reading and writing numbers".
+TEST(NumberText, DesignNoteExamples)
+{
+    EXPECT_TRUE(SameBits(Extended{0xcccccccccccccccd, -67, false}, ParseNumberText("0.1", '.')));
+    EXPECT_TRUE(SameBits(Extended{0x9dc5ada82b70b59e, 41, false}, ParseNumberText("25e30", '.')));
+    EXPECT_TRUE(SameBits(Extended{std::uint64_t{1} << 63, 96, false},
+                         ParseNumberText("7307508186654514591e29", '.')));
+    EXPECT_EQ("943.960236220472", ConvertText("23976.59", 1, '.'));
+    double zero = -1;
+    ASSERT_TRUE(TryApplyConversion(18, 32.0, zero));
+    EXPECT_FALSE(std::signbit(zero));
+    EXPECT_EQ("0", ConvertText("32", 18, '.'));
+    EXPECT_EQ("1E153", FormatNumberText(1e153, '.'));  // the double nearest 10^153 lies below it
 }
 
 // ---- Writing --------------------------------------------------------------------------
