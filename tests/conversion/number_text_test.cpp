@@ -308,6 +308,21 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
     }
 }
 
+// Short texts within a few 2^-64 of a unit below a midpoint between extended neighbours,
+// where the table's 128-bit product cannot decide the rounding and MPFR does (found by
+// solving M x 5^k mod 2^t near 2^(t-1) for 19-digit M).
+TEST(ReadReference, NearTiesTheTableLeavesUndecidedMatchMpfr)
+{
+    std::mt19937_64 random(28);
+    for (const char* digits : {"1193946226197296399e28", "4866885152303026953e30",
+                               "9381581452852350911e35", "2643091586270231847e29"}) {
+        const std::string text(digits);
+        const std::size_t e = text.find('e');
+        ExpectReadsLikeReference(text.substr(0, e), std::stol(text.substr(e + 1)), random);
+        EXPECT_TRUE(SameBits(Nearest(text), ParseNumberText(text, '.'))) << text;
+    }
+}
+
 // A long M lifts a far negative k back into range: the magnitude is zero only where
 // M x 10^k rounds to zero in extended, below half the smallest subnormal (2^-16446).
 // Every text here has k <= -5120 and is written "0.<digits>e<x>", so x = k + digits.
@@ -465,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
         WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
         WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"},
-        // The double below 10^153 lies within half an 18th digit of it.
+        // 1e153 lies below 10^153, within half an 18th digit of it.
         WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
