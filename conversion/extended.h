@@ -133,18 +133,19 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
     const UInt128 estimate = static_cast<UInt128>(b.reciprocal) * u1 + u;
     auto q = static_cast<std::uint64_t>(estimate >> 64) + 1;
     std::uint64_t r = u0 - q * d;
-    if (r > static_cast<std::uint64_t>(estimate)) {
-        --q;
-        r += d;
-    }
+    // One too big about half the time: corrected without a branch, which would be a coin
+    // toss for the processor.
+    const std::uint64_t tooBig =
+        0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(estimate));
+    q += tooBig;
+    r += tooBig & d;
     if (r >= d) [[unlikely]] {
         ++q;
         r -= d;
     }
     // To nearest by the remainder against d - r, ties to even. The quotient never rounds
     // up to 2^64: it is at most 2^64 - 1 only where a >= d, and then r < d / 2.
-    if (r > d - r || (r == d - r && (q & 1) != 0))
-        ++q;
+    q += static_cast<std::uint64_t>(r > d - r) | (static_cast<std::uint64_t>(r == d - r) & q & 1);
     return {q, a.exponent - b.value.exponent - up, negative};
 }
 
