@@ -11,29 +11,45 @@
 #include <string>
 
 #include "base/exception.h"
+#include "conversion/conversion_table.h"
+#include "conversion/convert_text.h"
+#include "conversion/number_tables.h"
 #include "tests/conversion/mpfr_reference.h"
 
 namespace {
 
 // Bit-exact comparison, so that -0 differs from 0 and a last-bit error shows.
-::testing::AssertionResult SameBits(long double expected, long double actual)
+::testing::AssertionResult SameBits(const Extended& expected, const Extended& actual)
 {
-    if (std::memcmp(&expected, &actual, 10) == 0)
+    if (expected == actual)
         return ::testing::AssertionSuccess();
-    char a[64];
-    char b[64];
-    std::snprintf(a, sizeof a, "%La", expected);
-    std::snprintf(b, sizeof b, "%La", actual);
-    return ::testing::AssertionFailure() << "expected " << a << ", got " << b;
+    const auto show = [](const Extended& v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s0x%016llx x 2^%d", v.negative ? "-" : "",
+                      static_cast<unsigned long long>(v.significand), v.exponent);
+        return std::string(text);
+    };
+    return ::testing::AssertionFailure()
+           << "expected " << show(expected) << ", got " << show(actual);
+}
+
+// The extended value nearest to a decimal text ("-1.5e3"), from MPFR.
+Extended Nearest(const std::string& text)
+{
+    const bool negative = text[0] == '-';
+    std::optional<Extended> value = reference::ReadExtended(text.substr(negative ? 1 : 0));
+    value->negative = negative;
+    return *value;
 }
 
 // Both entries must reject: the throwing one with EConvertError, the other with its
 // status and the value left alone.
 bool Rejects(const std::string& text, char separator = '.')
 {
-    long double untouched = 42.0L;
+    const Extended marker{42, 7, true};
+    Extended untouched = marker;
     const bool statusRejects =
-        ReadNumberText(text, separator, untouched) == ReadStatus::NotANumber && untouched == 42.0L;
+        ReadNumberText(text, separator, untouched) == ReadStatus::NotANumber && untouched == marker;
     try {
         ParseNumberText(text, separator);
         return false;
@@ -59,7 +75,7 @@ TEST(IsBlankText, ControlCharactersAndSpacesAreBlankAnythingAboveIsNot)
 struct ReadCase {
     const char* name;
     std::string text;
-    long double expected;
+    Extended expected;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
@@ -73,7 +89,7 @@ TEST_P(ReadAccepted, GivesTheNearestExtendedValue)
 {
     const ReadCase& c = GetParam();
     EXPECT_TRUE(SameBits(c.expected, ParseNumberText(c.text, '.'))) << "text: " << c.text;
-    long double value = 42.0L;
+    Extended value{42, 7, true};
     EXPECT_EQ(ReadStatus::Number, ReadNumberText(c.text, '.', value));
     EXPECT_TRUE(SameBits(c.expected, value)) << "text: " << c.text;
 }
@@ -83,37 +99,50 @@ const std::string kThousandZeros(1000, '0');
 INSTANTIATE_TEST_SUITE_P(
     NumberText, ReadAccepted,
     ::testing::Values(
-        ReadCase{"Decimal", "12.5", 12.5L}, ReadCase{"SpaceBefore", " 7", 7.0L},
-        ReadCase{"SpacesAround", "   7  ", 7.0L}, ReadCase{"PlusSign", "+5", 5.0L},
-        ReadCase{"LeadingZeros", "007", 7.0L}, ReadCase{"ZerosBothSides", "00.50", 0.5L},
-        ReadCase{"NoIntegerPart", ".5", 0.5L}, ReadCase{"NoFractionPart", "5.", 5.0L},
-        ReadCase{"Exponent", "1e3", 1000.0L}, ReadCase{"CapitalExponent", "1E3", 1000.0L},
-        ReadCase{"PlusExponent", "1e+3", 1000.0L},
-        ReadCase{"ExponentLeadingZeros", "1e003", 1000.0L},
-        ReadCase{"NegativeExponent", "25e-1", 2.5L}, ReadCase{"LoneSeparator", ".", 0.0L},
-        ReadCase{"LoneSeparatorWithExponent", ".e5", 0.0L}, ReadCase{"NegativeZero", "-0", -0.0L},
-        ReadCase{"NegativeLoneSeparator", "-.", -0.0L},
-        ReadCase{"NegativeZeroWithExponent", "-0e7", -0.0L},
-        ReadCase{"ExponentLetterOnly", "5e", 5.0L}, ReadCase{"ExponentSignOnlyPlus", "5e+", 5.0L},
-        ReadCase{"ExponentSignOnlyMinus", "5e-", 5.0L}, ReadCase{"OneTenth", "0.1", 0.1L},
-        ReadCase{"EighteenDigitsExactly", "123456789012345678", 123456789012345678.0L},
-        ReadCase{"LargestUint64", "18446744073709551615", 18446744073709551615.0L},
-        ReadCase{"JustAboveUint64", "18446744073709551617", 18446744073709551617.0L},
-        ReadCase{"TwentySevenFractionDigits", "0.000000000000000000000000001", 1e-27L},
-        ReadCase{"BeyondDoubleRange", "1e500", 1e500L},
-        ReadCase{"BelowDoubleRange", "1e-400", 1e-400L},
-        ReadCase{"NearTopOfExtendedRange", "1e4932", 1e4932L},
-        ReadCase{"ExtendedSubnormal", "1e-4940", 1e-4940L},
-        ReadCase{"ExponentStopsAt4999Negative", "1e-4999", 0.0L},
+        ReadCase{"Decimal", "12.5", Nearest("12.5")}, ReadCase{"SpaceBefore", " 7", Nearest("7.0")},
+        ReadCase{"SpacesAround", "   7  ", Nearest("7.0")},
+        ReadCase{"PlusSign", "+5", Nearest("5.0")}, ReadCase{"LeadingZeros", "007", Nearest("7.0")},
+        ReadCase{"ZerosBothSides", "00.50", Nearest("0.5")},
+        ReadCase{"NoIntegerPart", ".5", Nearest("0.5")},
+        ReadCase{"NoFractionPart", "5.", Nearest("5.0")},
+        ReadCase{"Exponent", "1e3", Nearest("1000.0")},
+        ReadCase{"CapitalExponent", "1E3", Nearest("1000.0")},
+        ReadCase{"PlusExponent", "1e+3", Nearest("1000.0")},
+        ReadCase{"ExponentLeadingZeros", "1e003", Nearest("1000.0")},
+        ReadCase{"NegativeExponent", "25e-1", Nearest("2.5")},
+        ReadCase{"LoneSeparator", ".", Nearest("0.0")},
+        ReadCase{"LoneSeparatorWithExponent", ".e5", Nearest("0.0")},
+        ReadCase{"NegativeZero", "-0", Nearest("-0.0")},
+        ReadCase{"NegativeLoneSeparator", "-.", Nearest("-0.0")},
+        ReadCase{"NegativeZeroWithExponent", "-0e7", Nearest("-0.0")},
+        ReadCase{"ExponentLetterOnly", "5e", Nearest("5.0")},
+        ReadCase{"ExponentSignOnlyPlus", "5e+", Nearest("5.0")},
+        ReadCase{"ExponentSignOnlyMinus", "5e-", Nearest("5.0")},
+        ReadCase{"OneTenth", "0.1", Nearest("0.1")},
+        ReadCase{"EighteenDigitsExactly", "123456789012345678", Nearest("123456789012345678.0")},
+        ReadCase{"LargestUint64", "18446744073709551615", Nearest("18446744073709551615.0")},
+        ReadCase{"JustAboveUint64", "18446744073709551617", Nearest("18446744073709551617.0")},
+        ReadCase{"TwentySevenFractionDigits", "0.000000000000000000000000001", Nearest("1e-27")},
+        ReadCase{"BeyondDoubleRange", "1e500", Nearest("1e500")},
+        ReadCase{"BelowDoubleRange", "1e-400", Nearest("1e-400")},
+        ReadCase{"NearTopOfExtendedRange", "1e4932", Nearest("1e4932")},
+        ReadCase{"ExtendedSubnormal", "1e-4940", Nearest("1e-4940")},
+        ReadCase{"ExponentStopsAt4999Negative", "1e-4999", Nearest("0.0")},
         ReadCase{"LongFractionOfZerosThenOne", "0." + kThousandZeros + kThousandZeros + "1",
-                 1e-2001L},
+                 Nearest("1e-2001")},
         ReadCase{"ManyZerosThenOneIsZero",
                  "0." + kThousandZeros + kThousandZeros + kThousandZeros + kThousandZeros
                      + kThousandZeros + "1",
-                 0.0L},
-        ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", 1.0L},
+                 Nearest("0.0")},
+        ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", Nearest("1.0")},
+        // Past 19 digits all zeros still read as zero, with the sign.
+        ReadCase{"TwentyTwoZeros", "-000000000000000000000.0", Nearest("-0")},
+        // M x 10^29 lies just below 2^160, so the 64 bits of the table's product are all
+        // ones and round up into the next power of two.
+        ReadCase{"TableProductCarriesIntoNextPower", "7307508186654514591e29",
+                 Nearest("7307508186654514591e29")},
         ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288",
-                 -3.14159265358979323846264338327950288L}),
+                 Nearest("-3.14159265358979323846264338327950288")}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
 TEST(ReadRejected, TextsThatAreNotNumbers)
@@ -164,13 +193,16 @@ TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
     // fits and "2" and 4932 zeros does not.
     EXPECT_FALSE(Rejects("1" + std::string(4932, '0') + "e-4900"));
     EXPECT_TRUE(Rejects("2" + std::string(4932, '0') + "e-4900"));
+    // The largest extended value itself, every digit compared, is a number: itself.
+    EXPECT_TRUE(SameBits(Extended{~std::uint64_t{0}, 16320, false},
+                         ParseNumberText(std::string(kLargestExtendedDigits), '.')));
 }
 
 TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted)
 {
-    EXPECT_TRUE(SameBits(1.5L, ParseNumberText("1,5", ',')));
+    EXPECT_TRUE(SameBits(Nearest("1.5"), ParseNumberText("1,5", ',')));
     EXPECT_TRUE(Rejects("1.5", ','));
-    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-,", ',')));
+    EXPECT_TRUE(SameBits(Nearest("-0"), ParseNumberText("-,", ',')));
     EXPECT_TRUE(Rejects("1,5", '.'));
 }
 
@@ -222,9 +254,10 @@ void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64
         EXPECT_TRUE(Rejects(text, sep)) << "text: " << text;
         return;
     }
-    long double actual = 0;
+    Extended actual;
     ASSERT_NO_THROW(actual = ParseNumberText(text, sep)) << "text: " << text;
-    const long double signedExpected = text[0] == '-' ? -*expected : *expected;
+    Extended signedExpected = *expected;
+    signedExpected.negative = text[0] == '-';
     ASSERT_TRUE(SameBits(signedExpected, actual)) << "text: " << text;
 }
 
@@ -279,6 +312,21 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
     }
 }
 
+// Short texts within a few 2^-64 of a unit below a midpoint between extended neighbours,
+// where the table's 128-bit product cannot decide the rounding and MPFR does (found by
+// solving M x 5^k mod 2^t near 2^(t-1) for 19-digit M).
+TEST(ReadReference, NearTiesTheTableLeavesUndecidedMatchMpfr)
+{
+    std::mt19937_64 random(28);
+    for (const char* digits : {"1193946226197296399e28", "4866885152303026953e30",
+                               "9381581452852350911e35", "2643091586270231847e29"}) {
+        const std::string text(digits);
+        const std::size_t e = text.find('e');
+        ExpectReadsLikeReference(text.substr(0, e), std::stol(text.substr(e + 1)), random);
+        EXPECT_TRUE(SameBits(Nearest(text), ParseNumberText(text, '.'))) << text;
+    }
+}
+
 // A long M lifts a far negative k back into range: the magnitude is zero only where
 // M x 10^k rounds to zero in extended, below half the smallest subnormal (2^-16446).
 // Every text here has k <= -5120 and is written "0.<digits>e<x>", so x = k + digits.
@@ -324,7 +372,7 @@ void ExpectLongReadsLikeReference(const LongCase& c)
     const std::string text = LongText(c);
     const auto expected = reference::ReadExtended(c.digits + "e" + std::to_string(c.k));
     ASSERT_TRUE(expected.has_value()) << c.name;
-    long double actual = 0;
+    Extended actual;
     ASSERT_NO_THROW(actual = ParseNumberText(text, '.')) << c.name;
     EXPECT_TRUE(SameBits(*expected, actual)) << c.name;
 }
@@ -362,15 +410,31 @@ TEST(ReadReference, LongDigitStringsWithFarNegativeExponentMatchMpfr)
 TEST(ReadLongDigits, ValuesNamedForTheMendedRule)
 {
     // 1.000...0005e-220 with 4899 zeros: k = -5120, and the value is 1e-220.
-    EXPECT_TRUE(SameBits(1e-220L, ParseNumberText("1." + std::string(4899, '0') + "5e-220", '.')));
-    EXPECT_TRUE(
-        SameBits(-1e-220L, ParseNumberText("-1," + std::string(4899, '0') + "5e-220", ',')));
+    EXPECT_TRUE(SameBits(Nearest("1e-220"),
+                         ParseNumberText("1." + std::string(4899, '0') + "5e-220", '.')));
+    EXPECT_TRUE(SameBits(Nearest("-1e-220"),
+                         ParseNumberText("-1," + std::string(4899, '0') + "5e-220", ',')));
     // Below half the smallest subnormal, however many digits: zero, and the sign kept;
     // just above it, the smallest subnormal.
-    EXPECT_TRUE(SameBits(0.0L, ParseNumberText(LongText(HalfSubnormal(false)), '.')));
-    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
-    EXPECT_TRUE(SameBits(std::numeric_limits<long double>::denorm_min(),
+    EXPECT_TRUE(SameBits(Nearest("0"), ParseNumberText(LongText(HalfSubnormal(false)), '.')));
+    EXPECT_TRUE(SameBits(Nearest("-0"), ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
+    EXPECT_TRUE(SameBits(Extended{1, Extended::kSubnormalExponent, false},
                          ParseNumberText(LongText(HalfSubnormal(true)), '.')));
+}
+
+// The worked examples of docs/design.md, "Reading and writing numbers".
+TEST(NumberText, DesignNoteExamples)
+{
+    EXPECT_TRUE(SameBits(Extended{0xcccccccccccccccd, -67, false}, ParseNumberText("0.1", '.')));
+    EXPECT_TRUE(SameBits(Extended{0x9dc5ada82b70b59e, 41, false}, ParseNumberText("25e30", '.')));
+    EXPECT_TRUE(SameBits(Extended{std::uint64_t{1} << 63, 96, false},
+                         ParseNumberText("7307508186654514591e29", '.')));
+    EXPECT_EQ("943.960236220472", ConvertText("23976.59", 1, '.'));
+    double zero = -1;
+    ASSERT_TRUE(TryApplyConversion(18, 32.0, zero));
+    EXPECT_FALSE(std::signbit(zero));
+    EXPECT_EQ("0", ConvertText("32", 18, '.'));
+    EXPECT_EQ("1E153", FormatNumberText(1e153, '.'));  // the double nearest 10^153 lies below it
 }
 
 // ---- Writing --------------------------------------------------------------------------
@@ -395,32 +459,33 @@ TEST_P(Write, FifteenDigitsFixedOrScientific)
 
 INSTANTIATE_TEST_SUITE_P(
     NumberText, Write,
-    ::testing::Values(WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"},
-                      WriteCase{"One", 1.0, "1"}, WriteCase{"Hundred", 100.0, "100"},
-                      WriteCase{"NegativeDecimal", -12.5, "-12.5"}, WriteCase{"Inch", 25.4, "25.4"},
-                      WriteCase{"NegativeHalf", -0.5, "-0.5"},
-                      WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"},
-                      WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
-                      WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
-                      WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
-                      WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
-                      WriteCase{"TenToFifteen", 1e15, "1E15"},
-                      WriteCase{"TenToSixteen", 1e16, "1E16"},
-                      WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
-                      WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
-                      WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
-                      WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
-                      WriteCase{"SmallestFixed", 0.0001, "0.0001"},
-                      WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
-                      WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
-                      WriteCase{"LargestScientificSmall", 0.00001, "1E-5"},
-                      WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
-                      WriteCase{"HundredthPower", 1e100, "1E100"},
-                      WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
-                      WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
-                      WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
-                      WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
-                      WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
+    ::testing::Values(
+        WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"},
+        WriteCase{"One", 1.0, "1"}, WriteCase{"Hundred", 100.0, "100"},
+        WriteCase{"NegativeDecimal", -12.5, "-12.5"}, WriteCase{"Inch", 25.4, "25.4"},
+        WriteCase{"NegativeHalf", -0.5, "-0.5"}, WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"},
+        WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
+        WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
+        WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
+        WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
+        WriteCase{"TenToFifteen", 1e15, "1E15"}, WriteCase{"TenToSixteen", 1e16, "1E16"},
+        WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
+        WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
+        WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
+        WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
+        WriteCase{"SmallestFixed", 0.0001, "0.0001"},
+        WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
+        WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
+        WriteCase{"LargestScientificSmall", 0.00001, "1E-5"},
+        WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
+        WriteCase{"HundredthPower", 1e100, "1E100"},
+        WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
+        WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
+        WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
+        WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
+        WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"},
+        // 1e153 lies below 10^153, within half an 18th digit of it.
+        WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
 // The examples in number_text.h, kept honest.
@@ -440,8 +505,8 @@ TEST(WriteSeparator, CommaInFixedAndScientific)
 
 TEST(WriteReadBack, KeepsOnlyFifteenDigits)
 {
-    EXPECT_TRUE(
-        SameBits(0.333333333333333L, ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
+    EXPECT_TRUE(SameBits(Nearest("0.333333333333333"),
+                         ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
 }
 
 // The 15 digits and E that a written text carries, recovered from the text alone.
