@@ -3,11 +3,39 @@
 # the real accessibility stack: the AT-SPI bus, pyatspi as the client, and Orca speaking
 # into a null audio device. The screen reader is switched on only after the program has
 # started, as when a user starts it later.
-# Usage: accessibility.sh <orvane binary>
+# Usage: accessibility.sh <orvane binary> <the Qt version it was built against>
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/a11y_session.sh"
 orvane=$1
+qt_built=$2
+
+# How the program announces a result, chosen when it was compiled: Qt 6.8 has an
+# announcement event; before it, a notification object appears with the result as its name.
+if [ "$(printf '%s\n' 6.8 "$qt_built" | sort -V | head -n 1)" = 6.8 ]; then
+    results_as=announcement
+else
+    results_as=notification
+fi
+# What each Orca says where the two differ, by the version installed. BUTTON: a button's
+# role word. result_words TEXT: the utterances, one a line, that speak an announced result.
+orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)*' | head -n 1)
+case ${orca_version%%.*}-$results_as in
+    43-notification)
+        BUTTON="push button"
+        result_words() { echo "notification $1."; }
+        ;;
+    48-notification)
+        BUTTON="button"
+        result_words() { printf 'notification\n%s\n' "$1"; }
+        ;;
+    48-announcement)
+        BUTTON="button"
+        result_words() { echo "$1"; }
+        ;;
+    *) orca_unknown="Orca ${orca_version:-(none)} with results as ${results_as}s" ;;
+esac
+echo "     Orca ${orca_version:-(none)}; the program built against Qt $qt_built announces results as ${results_as}s"
 
 INFO_TEXT="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
 INSTRUCTION="Input value you need to convert and press button with converting direction"
@@ -66,6 +94,19 @@ heard() {
     a11y_spoken_since | sed 's/^/     heard: /' >&2
     return "$found"
 }
+# Waits, as heard does, until the utterances since the mark hold these whole lines one
+# after another.
+# shellcheck disable=SC2317
+heard_lines() {
+    local want _ found=1
+    want="|$(printf '%s\n' "$@" | paste -sd '|')|"
+    for _ in $(seq 1 80); do
+        [[ "|$(a11y_spoken_since | paste -sd '|')|" == *"$want"* ]] && { found=0; break; }
+        sleep 0.1
+    done
+    a11y_spoken_since | sed 's/^/     heard: /' >&2
+    return "$found"
+}
 # Whether nothing said since the mark holds the text.
 # shellcheck disable=SC2317
 not_heard() { ! a11y_spoken_since | grep -qiF -- "$1"; }
@@ -78,10 +119,16 @@ after_field() {
 # Orca first, while the field still has the focus it took at start-up, before anything
 # listened for focus changes.
 e2e_case "what Orca says, started after the program"
-if ! a11y_start_orca; then
+A11Y_MARK=0
+if [ -n "${orca_unknown:-}" ]; then
+    e2e_fail "$orca_unknown: what it says is not known here (Orca 43 and 48 are)"
+elif ! a11y_start_orca; then
     e2e_fail "Orca did not start speaking"
 else
-    # Orca finds the focus in the field, and so holds it for focused until told otherwise.
+    # Orca finds the focus in the field, and so holds it for focused until told otherwise;
+    # it says where it is at once.
+    e2e_expect_true "at once: the window, the pane and the field" \
+        heard_lines "Orvane 1.0 frame." "Conversions panel." "$INSTRUCTION text."
     a11y_mark
     xdotool key KP_Enter
     e2e_expect_true "'where am I' at once names the field" heard "$INSTRUCTION"
@@ -90,13 +137,14 @@ else
     sleep 0.9
     a11y_mark
     xdotool key space
+    mapfile -t words < <(result_words 304.8)
     e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
-        heard "notification 304.8"
+        heard_lines "${words[@]}"
     sleep 0.9
     a11y_mark
     xdotool key KP_Enter
     e2e_expect_true "'where am I' after the press names the focused button" \
-        heard "in to mm push button"
+        heard "in to mm $BUTTON"
     e2e_expect_true "... and not the field" not_heard "$INSTRUCTION"
 
     # Shift+Tab into the field selects its text; the focus utterance reads all of it.
@@ -106,7 +154,7 @@ else
         # field's comes, drop the one for the button and take the field's for no change.
         a11y_mark
         xdotool key Tab
-        heard "in to mm push button" 2>/dev/null
+        heard "in to mm $BUTTON" 2>/dev/null
         a11y_mark
         xdotool key shift+Tab
         # What follows the field's name and role: its selected text, whole, and nothing else
@@ -122,11 +170,11 @@ else
     done
     a11y_mark
     xdotool key Tab
-    heard "inches to millimetres." >/dev/null 2>&1
+    heard "${descriptions[0]}." >/dev/null 2>&1
     sleep 1
     e2e_expect_eq "Tab from the field: the button's caption, then its description" \
-        "in to mm push button.|inches to millimetres." \
-        "$(a11y_spoken_since | grep -x 'in to mm push button\.\|inches to millimetres\.' |
+        "in to mm $BUTTON.|${descriptions[0]}." \
+        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON." -e "${descriptions[0]}." |
             paste -sd '|')"
     e2e_expect_true "... and nothing said of the field's selection" not_heard "unselected"
 
@@ -136,9 +184,12 @@ else
     a11y_mark
     xdotool key space
     e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
-    e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
+    e2e_wait_window "orvane" 3 >/dev/null && sleep 0.5 && a11y_mark && xdotool key Return
     e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
-    sleep 0.9
+    e2e_expect_true "the focus back on the button is spoken" heard "in to mm $BUTTON."
+    for word in grayed unavailable; do
+        e2e_expect_true "... and nothing '$word'" not_heard "$word"
+    done
     a11y_mark
     xdotool key shift+Tab
     e2e_expect_true "the instruction is spoken with the field" heard "$INSTRUCTION"
@@ -191,9 +242,15 @@ EOF
 e2e_click_field
 e2e_keys Tab
 expected=$(for i in $(seq $pairs); do printf '7741.92\n196644.768\n'; done)
-e2e_expect_eq "$pairs pairs announced as notifications" "$expected" \
-    "$(a11y_probe 90 listen 1.5 object:state-changed:showing -- bash "$E2E_TMP/pairs.sh" |
-        awk -F'|' '$2 == "notification" && $4 == 1 { print $3 }')"
+if [ "$results_as" = announcement ]; then
+    events=object:announcement
+    announced='$1 == "object:announcement" { print $5 }'
+else
+    events=object:state-changed:showing
+    announced='$2 == "notification" && $4 == 1 { print $3 }'
+fi
+e2e_expect_eq "$pairs pairs announced as ${results_as}s" "$expected" \
+    "$(a11y_probe 90 listen 1.5 "$events" -- bash "$E2E_TMP/pairs.sh" | awk -F'|' "$announced")"
 
 # input | text of the box it brings | the name of its icon ("" for none)
 while IFS='|' read -r input text icon; do
