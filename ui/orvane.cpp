@@ -45,8 +45,12 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         TBitBtn* button = buttons[row.code];
         button->setText(
             QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
-        button->setAccessibleDescription(QString::fromLatin1(
-            row.description.data(), static_cast<qsizetype>(row.description.size())));
+        // A verb first: Orca 48 drops a description too like the name, and the bare
+        // direction ("acres to hectares" under "acre to ha") was.
+        button->setAccessibleDescription(
+            QStringLiteral("Converts %1.")
+                .arg(QString::fromLatin1(row.description.data(),
+                                         static_cast<qsizetype>(row.description.size()))));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }

@@ -80,6 +80,65 @@ QList<std::pair<QObject*, QAccessible::Relation>> Relations(QAccessibleInterface
     return related;
 }
 
+// difflib.SequenceMatcher(None, a, b).ratio() of Python 3, as Orca 48 uses it: the
+// longest common run (the earliest in a, then in b) is a match, and the parts on either
+// side are matched the same way; the ratio is twice the matched length over both
+// lengths. Python leaves b's frequent characters out of the search only when b has 200
+// characters or more, which no caller here reaches.
+double SequenceRatio(const QString& a, const QString& b)
+{
+    const auto matched = [&a, &b](auto& self, qsizetype alo, qsizetype ahi, qsizetype blo,
+                                  qsizetype bhi) -> qsizetype {
+        qsizetype besti = alo;
+        qsizetype bestj = blo;
+        qsizetype best = 0;
+        // The length of the common run ending at a[i - 1], b[j], by j.
+        QList<qsizetype> previous(b.size() + 1, 0);
+        for (qsizetype i = alo; i < ahi; ++i) {
+            QList<qsizetype> current(b.size() + 1, 0);
+            for (qsizetype j = blo; j < bhi; ++j) {
+                if (a.at(i) != b.at(j))
+                    continue;
+                const qsizetype k = (j > blo ? previous.at(j - 1) : 0) + 1;
+                current[j] = k;
+                if (k > best) {
+                    besti = i - k + 1;
+                    bestj = j - k + 1;
+                    best = k;
+                }
+            }
+            previous = current;
+        }
+        if (best == 0)
+            return 0;
+        return best + self(self, alo, besti, blo, bestj)
+               + self(self, besti + best, ahi, bestj + best, bhi);
+    };
+    const qsizetype total = a.size() + b.size();
+    return total == 0 ? 1.0
+                      : 2.0 * static_cast<double>(matched(matched, 0, a.size(), 0, b.size()))
+                            / static_cast<double>(total);
+}
+
+qsizetype WordCount(const QString& text)
+{
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+}
+
+// Whether Orca 48 leaves out `description` after `name` as saying nothing new: when
+// round(ratio, 2) >= 0.7 in lower case, or when one holds the other and has more than
+// three words. Orca 43 leaves it out when the name holds it.
+bool ReaderDropsDescription(const QString& name, const QString& description)
+{
+    const QString n = name.toLower();
+    const QString d = description.toLower();
+    // Python's round: to the nearest hundredth of the exact value, as printing it does.
+    if (QString::number(SequenceRatio(n, d), 'f', 2).toDouble() >= 0.7)
+        return true;
+    // Orca 43's rule, a name that holds the description, covers Orca 48's for that side.
+    return n.contains(d) || (d.contains(n) && WordCount(d) > 3);
+}
+
 }  // namespace
 
 // The main window: the frame, the one pane in place of the scroll area, and the 26
@@ -93,6 +152,7 @@ private Q_SLOTS:
     void labelNamesTheField();
     void buttons_data();
     void buttons();
+    void readersSpeakEveryDescription();
     void pressActionConverts();
     // The field's single-line state is not here: QAccessible::State has no such flag, so
     // Qt's bridge cannot report it (the field is checked not to be multi-line).
@@ -217,6 +277,43 @@ void AccessibleWindowTest::buttons()
     QVERIFY(button->actionInterface() != nullptr);
     QVERIFY(button->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::pressAction()));
+}
+
+// The ratio as Python gives it, for names and descriptions the window had or has: before
+// the verb, Orca 48 dropped the acre, stone and gallon descriptions and "mile to km" came
+// within a hundredth.
+void AccessibleWindowTest::readersSpeakEveryDescription()
+{
+    const struct {
+        const char* a;
+        const char* b;
+        double ratio;
+    } python[] = {
+        {"acre to ha", "acres to hectares", 0.7407407407407407},
+        {"mile to km", "miles to kilometres", 0.6896551724137931},
+        {"uk gal to l", "uk gallons to litres", 0.7096774193548387},
+        {"in to mm", "converts inches to millimetres.", 0.41025641025641024},
+        {"abcd", "bcda", 0.75},  // the earliest longest run decides: "bcd", not "a"
+        {"", "", 1.0},
+    };
+    for (const auto& pair : python)
+        QCOMPARE(SequenceRatio(QString::fromLatin1(pair.a), QString::fromLatin1(pair.b)),
+                 pair.ratio);
+    QVERIFY(ReaderDropsDescription(QStringLiteral("kg to stone"),
+                                   QStringLiteral("kilograms to stones")));
+    QVERIFY(!ReaderDropsDescription(QStringLiteral("mile to km"),
+                                    QStringLiteral("miles to kilometres")));
+    QVERIFY(ReaderDropsDescription(QStringLiteral("OK"), QStringLiteral("Press OK to go on")));
+
+    for (const DesignedButton& designed : kDesignedButtons) {
+        QAccessibleInterface* button =
+            Accessible(window_->Button(QString::fromLatin1(designed.name)));
+        const QString name = button->text(QAccessible::Name);
+        const QString description = button->text(QAccessible::Description);
+        QVERIFY2(description.startsWith(QLatin1String("Converts ")), qPrintable(description));
+        QVERIFY2(!ReaderDropsDescription(name, description),
+                 qPrintable(QStringLiteral("%1: %2").arg(name, description)));
+    }
 }
 
 // A reader's "activate" presses the button as a click does.
