@@ -40,14 +40,16 @@ echo "     Orca ${orca_version:-(none)}; the program built against Qt $qt_built 
 INFO_TEXT="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
 INSTRUCTION="Input value you need to convert and press button with converting direction"
 mapfile -t captions < <(e2e_captions "$orvane")
-# What a reader says after each caption, in code order.
-descriptions=("inches to millimetres" "millimetres to inches" "yards to metres"
+# What a reader says after each caption, in code order: the direction in words.
+directions=("inches to millimetres" "millimetres to inches" "yards to metres"
     "metres to yards" "miles to kilometres" "kilometres to miles" "acres to hectares"
     "hectares to acres" "ounces to grams" "grams to ounces" "pounds to kilograms"
     "kilograms to pounds" "stones to kilograms" "kilograms to stones" "UK gallons to litres"
     "litres to UK gallons" "US gallons to litres" "litres to US gallons"
     "degrees Fahrenheit to degrees Celsius" "degrees Celsius to degrees Fahrenheit"
     "horsepower to watts" "watts to horsepower" "calories to joules" "joules to calories")
+descriptions=("${directions[@]/#/Converts }")
+descriptions=("${descriptions[@]/%/.}")
 
 e2e_start_x
 a11y_start_bus
@@ -170,13 +172,25 @@ else
     done
     a11y_mark
     xdotool key Tab
-    heard "${descriptions[0]}." >/dev/null 2>&1
+    heard "${descriptions[0]}" >/dev/null 2>&1
     sleep 1
     e2e_expect_eq "Tab from the field: the button's caption, then its description" \
-        "in to mm $BUTTON.|${descriptions[0]}." \
-        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON." -e "${descriptions[0]}." |
+        "in to mm $BUTTON.|${descriptions[0]}" \
+        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON." -e "${descriptions[0]}" |
             paste -sd '|')"
     e2e_expect_true "... and nothing said of the field's selection" not_heard "unselected"
+
+    # On along the row, a key at a time: each caption, then its description (a reader
+    # leaves out a description it finds too like the name; Orca 48 judges more of them so).
+    unheard=()
+    for ((i = 1; i < 24; i++)); do
+        a11y_mark
+        xdotool key Tab
+        heard_lines "${captions[$i]} $BUTTON." "${descriptions[$i]}" 2>"$E2E_TMP/heard.txt" ||
+            { unheard+=("${captions[$i]}"); cat "$E2E_TMP/heard.txt" >&2; }
+    done
+    e2e_expect_eq "Tab along the other 23: each caption, then its description" "" \
+        "${unheard[*]}"
 
     e2e_set_field "1e308"
     xdotool key Tab
