@@ -15,6 +15,10 @@ struct ConversionRow {
     // The direction in words, for what a screen reader says after the caption, which
     // abbreviates ("l to UK gal", "Hp to W").
     std::string_view description;
+    // The unit of the result, for one and for any other number, as a screen reader says
+    // it after a converted value: "1 litre", "304.8 millimetres", "2 stone".
+    std::string_view unit;
+    std::string_view units;
     ConversionOperation operation;
     std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
     long double factor;  // the extended value nearest to factorText; 0 for the temperature rows

@@ -19,10 +19,10 @@ namespace {
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
 // Qt 6.4 has no announcement event, and Orca 43 speaks a changed text only for the focused
 // object; the focus stays on the pressed button. What Orca 43 does speak is a notification
-// that appears: "notification 304.8". So each window gets one object of that role, never
-// drawn and outside the tree of its controls, that "appears" with the text to announce.
-// Tried and not spoken by Orca 43: the button's name or description, a hidden label's
-// text, a name change of a notification or a status bar, an alert or a tooltip appearing.
+// that appears: "notification 304.8 millimetres". So each window gets one object of that role,
+// never drawn and outside the tree of its controls, that "appears" with the text to announce. Tried
+// and not spoken by Orca 43: the button's name or description, a hidden label's text, a name change
+// of a notification or a status bar, an alert or a tooltip appearing.
 const char kAnnouncementName[] = "orvane_result_announcement";
 const char kAnnouncementText[] = "announcedText";
 

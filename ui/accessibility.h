@@ -16,8 +16,8 @@ void PrepareAccessibility();
 // listening told where the focus is.
 void InstallAccessibility();
 
-// Has a screen reader speak `text` (the converted value) once, as coming from `source`,
-// without moving the focus or changing anything drawn.
+// Has a screen reader speak `text` (the converted value and its unit) once, as coming from
+// `source`, without moving the focus or changing anything drawn.
 void AnnounceResult(QWidget* source, const QString& text);
 
 // Runs `change` with every accessibility update it causes dropped: for what the focus

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -75,6 +76,17 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
     move(192, 133);
 }
 
+QString ResultAnnouncement(const QString& text, ConversionCode code)
+{
+    if (code >= kConversionCount)
+        return text;
+    const ConversionRow& row = ConversionTable()[code];
+    const bool one = text == QLatin1String("1") || text == QLatin1String("-1");
+    const std::string_view unit = one ? row.unit : row.units;
+    return text + QLatin1Char(' ')
+           + QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
+}
+
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 {
     // While a box is open the window takes no press. Qt keeps mouse and keys away from a
@@ -111,8 +123,8 @@ void TfrmOrvane::ConvertValue(ConversionCode code)
     if (edFrom->text() != result)
         edFrom->setText(result);
     // The focus stays on the button, and a screen reader speaks a changed text only for
-    // the focused control: the value is announced.
-    AnnounceResult(edFrom, result);
+    // the focused control: the value is announced, with its unit.
+    AnnounceResult(edFrom, ResultAnnouncement(result, code));
 }
 
 void TfrmOrvane::ScaleControls(int numerator, int denominator)

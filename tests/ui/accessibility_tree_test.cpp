@@ -6,6 +6,7 @@
 
 #include <QAccessible>
 #include <QDialog>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include "base/exception.h"
@@ -139,6 +140,16 @@ bool ReaderDropsDescription(const QString& name, const QString& description)
     return n.contains(d) || (d.contains(n) && WordCount(d) > 3);
 }
 
+const char kGerman[] = "de_DE.UTF-8";
+
+// The user's locale changed, and the settings-change notification reaching the program.
+void SwitchLocale(const char* name)
+{
+    ::setenv("LC_ALL", name, 1);
+    QEvent change(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(qApp, &change);
+}
+
 }  // namespace
 
 // The main window: the frame, the one pane in place of the scroll area, and the 26
@@ -154,6 +165,9 @@ private Q_SLOTS:
     void buttons();
     void readersSpeakEveryDescription();
     void pressActionConverts();
+    void resultIsAnnouncedWithItsUnit_data();
+    void resultIsAnnouncedWithItsUnit();
+    void noUnitBeyondTheTable();
     // The field's single-line state is not here: QAccessible::State has no such flag, so
     // Qt's bridge cannot report it (the field is checked not to be multi-line).
 };
@@ -325,6 +339,55 @@ void AccessibleWindowTest::pressActionConverts()
         ->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(window_->Field()->text(), QStringLiteral("0.0393700787401575"));
     QCOMPARE(TakeBoxes().size(), 0);
+}
+
+void AccessibleWindowTest::resultIsAnnouncedWithItsUnit_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("heard");
+    const QString c = QStringLiteral("C.UTF-8");
+    QTest::newRow("in to mm") << "BitBtn1" << "12" << c << "304.8 millimetres";
+    QTest::newRow("mm to in") << "BitBtn2" << "304.8" << c << "12 inches";
+    QTest::newRow("one inch") << "BitBtn2" << "25.4" << c << "1 inch";
+    QTest::newRow("Fahrenheit to Celsius")
+        << "BitBtn19" << "1" << c << "-17.2222222222222 degrees Celsius";
+    QTest::newRow("minus one degree") << "BitBtn19" << "30.2" << c << "-1 degree Celsius";
+    QTest::newRow("one litre") << "BitBtn15" << "0.220462262184878" << c << "1 litre";
+    QTest::newRow("horsepower to watts") << "BitBtn21" << "1" << c << "745.7 watts";
+    QTest::newRow("watts to horsepower")
+        << "BitBtn22" << "1000" << c << "1.3410218586563 horsepower";
+    QTest::newRow("kilograms to stone") << "BitBtn14" << "88.9" << c << "13.9993606591195 stone";
+    QTest::newRow("decimal comma")
+        << "BitBtn1" << "12" << QString::fromLatin1(kGerman) << "304,8 millimetres";
+}
+
+// A listener who chains conversions hears which way the last one went; the field holds
+// the number alone. (Qt's bridge cannot be made active offscreen, so the words are taken
+// from the function the window announces with; tests/e2e/accessibility.sh hears them.)
+void AccessibleWindowTest::resultIsAnnouncedWithItsUnit()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, input);
+    QFETCH(QString, locale);
+    QFETCH(QString, heard);
+    SwitchLocale(qPrintable(locale));
+    const auto restore = qScopeGuard([] { SwitchLocale("C.UTF-8"); });
+
+    TBitBtn* pressed = window_->Button(button);
+    window_->Field()->setText(input);
+    QTest::mouseClick(pressed, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    const QString text = window_->Field()->text();
+    QCOMPARE(text, heard.section(QLatin1Char(' '), 0, 0));
+    QCOMPARE(ResultAnnouncement(text, static_cast<ConversionCode>(pressed->Tag())), heard);
+}
+
+// A code beyond the table leaves the number alone, and names no unit.
+void AccessibleWindowTest::noUnitBeyondTheTable()
+{
+    QCOMPARE(ResultAnnouncement(QStringLiteral("12"), 24), QStringLiteral("12"));
+    QCOMPARE(ResultAnnouncement(QStringLiteral("1"), 255), QStringLiteral("1"));
 }
 
 // Both boxes, shown over the main window.
