@@ -139,8 +139,8 @@ else
     sleep 0.9
     a11y_mark
     xdotool key space
-    mapfile -t words < <(result_words 304.8)
-    e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
+    mapfile -t words < <(result_words "304.8 millimetres")
+    e2e_expect_true "the converted value and its unit are spoken after a press, the focus on the button" \
         heard_lines "${words[@]}"
     sleep 0.9
     a11y_mark
@@ -255,7 +255,7 @@ EOF
 # From the first button, where Shift+Tab goes to the field.
 e2e_click_field
 e2e_keys Tab
-expected=$(for i in $(seq $pairs); do printf '7741.92\n196644.768\n'; done)
+expected=$(for i in $(seq $pairs); do printf '7741.92 millimetres\n196644.768 millimetres\n'; done)
 if [ "$results_as" = announcement ]; then
     events=object:announcement
     announced='$1 == "object:announcement" { print $5 }'
