@@ -286,6 +286,9 @@ abc|$INFO_TEXT|
 1e308|Floating point overflow.|Error
 ROWS
 
+e2e_case "the tree again once the boxes are closed: everything enabled again"
+a11y_report < <(a11y_probe 30 tree "${captions[@]}")
+
 e2e_case "end-of-text queries answer within 2 s"
 e2e_set_field "12 in to mm"
 for boundary in char word-start word-end sentence-start sentence-end line-start line-end; do
