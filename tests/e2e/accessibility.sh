@@ -17,21 +17,24 @@ if [ "$(printf '%s\n' 6.8 "$qt_built" | sort -V | head -n 1)" = 6.8 ]; then
 else
     results_as=notification
 fi
-# What each Orca says where the two differ, by the version installed. BUTTON: a button's
-# role word. result_words TEXT: the utterances, one a line, that speak an announced result.
+# What each Orca says where the two differ, by the version installed, one utterance a
+# line. BUTTON: a button's role word. first_words: what a reader started after the program
+# says at once (the window, the pane, the field). result_words TEXT: an announced result.
 orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)*' | head -n 1)
 case ${orca_version%%.*}-$results_as in
     43-notification)
         BUTTON="push button"
+        first_words() { printf '%s\n' "Orvane 1.0 frame." "Conversions panel." "$INSTRUCTION text."; }
         result_words() { echo "notification $1."; }
         ;;
-    48-notification)
+    48-*)
         BUTTON="button"
-        result_words() { printf 'notification\n%s\n' "$1"; }
-        ;;
-    48-announcement)
-        BUTTON="button"
-        result_words() { echo "$1"; }
+        first_words() { printf '%s\n' "Orvane 1.0 frame" "Conversions panel" "$INSTRUCTION text."; }
+        if [ "$results_as" = announcement ]; then
+            result_words() { echo "$1"; }
+        else
+            result_words() { printf 'notification\n%s\n' "$1"; }
+        fi
         ;;
     *) orca_unknown="Orca ${orca_version:-(none)} with results as ${results_as}s" ;;
 esac
@@ -129,8 +132,8 @@ elif ! a11y_start_orca; then
 else
     # Orca finds the focus in the field, and so holds it for focused until told otherwise;
     # it says where it is at once.
-    e2e_expect_true "at once: the window, the pane and the field" \
-        heard_lines "Orvane 1.0 frame." "Conversions panel." "$INSTRUCTION text."
+    mapfile -t words < <(first_words)
+    e2e_expect_true "at once: the window, the pane and the field" heard_lines "${words[@]}"
     a11y_mark
     xdotool key KP_Enter
     e2e_expect_true "'where am I' at once names the field" heard "$INSTRUCTION"
