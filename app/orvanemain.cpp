@@ -6,7 +6,7 @@
 #include <exception>
 #include <memory>
 
-#include "app/display_watch.h"
+#include "app/open_display.h"
 #include "app/session_end.h"
 #include "ui/accessibility.h"
 #include "ui/orvane.h"

@@ -1,13 +1,16 @@
 #include "ui/accessibility.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QDBusConnection>
+#include <QLineEdit>
 #include <QList>
 #include <QScrollArea>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 #include <QtGlobal>
@@ -224,7 +227,103 @@ QAccessibleInterface* ButtonPanelFactory(const QString& className, QObject* obje
     return nullptr;
 }
 
+const char kInertForReaders[] = "orvaneInertForReaders";
+
+// A conversion button as Qt's own interface shows it, but for two things. Qt's press
+// action is an animated click: the button shows down for 100 ms and clicks at the end,
+// and a second press within them restarts the wait, so two presses 20 ms apart made one
+// click. Here each press queues one click, and the reader's call returns before anything
+// it starts (a box) opens. And behind a box it reports itself disabled (InertForReaders).
+class AccessibleConversionButton : public QAccessibleWidget {
+public:
+    explicit AccessibleConversionButton(QAbstractButton* button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {}
+
+    QString text(QAccessible::Text type) const override
+    {
+        QString text = QAccessibleWidget::text(type);
+        if (type == QAccessible::Name && text.isEmpty())
+            text = Button()->text();
+        return text;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        if (ReportsDisabledToReaders(widget()))
+            state.disabled = true;
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{QAccessibleActionInterface::pressAction()}
+               + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        if (actionName != QAccessibleActionInterface::pressAction()) {
+            QAccessibleWidget::doAction(actionName);
+            return;
+        }
+        if (Button()->isEnabled())
+            QMetaObject::invokeMethod(Button(), &QAbstractButton::click, Qt::QueuedConnection);
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+QAccessibleInterface* ConversionButtonFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TBitBtn") && object != nullptr && object->isWidgetType())
+        return new AccessibleConversionButton(static_cast<QAbstractButton*>(object));
+    return nullptr;
+}
+
+// Tells readers that the state of `window`'s field and buttons changed: enabled to them
+// or not.
+void ReportInertChange(QWidget* window)
+{
+    QAccessible::State changed;
+    changed.disabled = true;
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (qobject_cast<QAbstractButton*>(control) == nullptr
+            && qobject_cast<QLineEdit*>(control) == nullptr)
+            continue;
+        QAccessibleStateChangeEvent event(control, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 }  // namespace
+
+bool ReportsDisabledToReaders(const QWidget* control)
+{
+    if (control == nullptr)
+        return false;
+    const QWidget* window = control->window();
+    return window != control && window->property(kInertForReaders).toInt() > 0;
+}
+
+InertForReaders::InertForReaders(QWidget* window) : window_(window)
+{
+    if (window_ == nullptr)
+        return;
+    window_->setProperty(kInertForReaders, window_->property(kInertForReaders).toInt() + 1);
+    ReportInertChange(window_);
+}
+
+InertForReaders::~InertForReaders()
+{
+    if (window_ == nullptr)
+        return;
+    window_->setProperty(kInertForReaders, window_->property(kInertForReaders).toInt() - 1);
+    ReportInertChange(window_);
+}
 
 void PrepareAccessibility()
 {
@@ -243,6 +342,7 @@ void InstallAccessibility()
     QAccessible::installFactory(AccessibleFieldFactory);
     QAccessible::installFactory(WindowFactory);
     QAccessible::installFactory(ButtonPanelFactory);
+    QAccessible::installFactory(ConversionButtonFactory);
 #if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     QAccessible::installFactory(AnnouncementFactory);
 #endif

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QWidget>
 
 class QString;
-class QWidget;
 
 // What the window needs from the accessibility bridge beyond Qt's defaults.
 
@@ -24,6 +25,24 @@ void AnnounceResult(QWidget* source, const QString& text);
 // event that follows reports anyway (the selection a field gains or loses with the focus).
 template <typename Change>
 void WithoutAccessibilityUpdates(Change change);
+
+// While one lives, the field and buttons of `window` report themselves neither enabled
+// nor sensitive to assistive technology, as the controls of a window behind a modal box
+// are, and readers are told so when it starts and when it ends; nothing drawn changes
+// (the window itself stays enabled: disabled, Qt would draw it greyed). Nests.
+class InertForReaders {
+public:
+    explicit InertForReaders(QWidget* window);
+    ~InertForReaders();
+    InertForReaders(const InertForReaders&) = delete;
+    InertForReaders& operator=(const InertForReaders&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+// Whether `control` reports itself disabled to assistive technology for now.
+bool ReportsDisabledToReaders(const QWidget* control);
 
 // A message box as screen readers expect one: an alert, modal while it is.
 class AccessibleAlert : public QAccessibleWidget {

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
 
+#include "ui/accessibility.h"
+
 namespace {
 
 bool AtItemBoundary(const QTextBoundaryFinder& finder)
@@ -76,6 +78,8 @@ QAccessible::State AccessibleField::state() const
     state.editable = !state.readOnly;
     state.selectableText = true;
     state.passwordEdit = !TextReadable();
+    if (ReportsDisabledToReaders(field()))
+        state.disabled = true;
     return state;
 }
 

@@ -1,7 +1,5 @@
 #include "ui/message_boxes.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 
@@ -124,18 +122,10 @@ void MessageBox::showEvent(QShowEvent* event)
     // frame the window manager will give it, where it tells; else the client area. (A
     // Wayland compositor places it as it likes.)
     if (!event->spontaneous()) {
-        const QRect area = screen()->availableGeometry();
-        // Worked out in the display's pixels, those of the frame: at a ratio other than 1
-        // a frame rounded to device-independent pixels would be off by up to a ratio.
-        const qreal ratio = devicePixelRatioF();
-        const QMargins frame = FrameBeforeMapping(this).value_or(QMargins());
-        const QSizeF outer = QSizeF(size()) * ratio
-                             + QSizeF(frame.left() + frame.right(), frame.top() + frame.bottom());
-        const QSizeF room = QSizeF(area.size()) * ratio;
-        const QPointF clientOffset(
-            std::max(0.0, std::floor((room.width() - outer.width()) / 2)) + frame.left(),
-            std::max(0.0, std::floor((room.height() - outer.height()) / 2)) + frame.top());
-        setGeometry(QRect(area.topLeft() + (clientOffset / ratio).toPoint(), size()));
+        const QPoint corner = CentredClientPosition(screen()->availableGeometry(), size(),
+                                                    FrameBeforeMapping(this).value_or(QMargins()),
+                                                    devicePixelRatioF());
+        setGeometry(QRect(corner, size()));
     }
     QAccessibleEvent alert(this, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
@@ -158,8 +148,13 @@ void ShowBox(MessageBox::Icon icon, const QString& caption, const QString& text)
 {
     const QPointer<QWidget> owner = OwnerWindow();
     const QPointer<QWidget> focus = QApplication::focusWidget();
-    MessageBox box(icon, caption, text, owner);
-    box.exec();
+    {
+        MessageBox box(icon, caption, text, owner);
+        // The window behind is disabled for readers while the box is open, and enabled
+        // again before the focus goes back to it, so that no reader calls it greyed.
+        const InertForReaders inert(owner);
+        box.exec();
+    }
     // Back to the window and the control that had the focus before the box.
     if (owner && owner->isVisible())
         owner->activateWindow();

@@ -1,11 +1,15 @@
 #include "ui/window_frame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointF>
+#include <QSizeF>
 #include <QThread>
 #include <QWidget>
 
@@ -103,4 +107,27 @@ std::optional<QMargins> FrameBeforeMapping(QWidget* window)
             return std::nullopt;
         QThread::msleep(2);
     }
+}
+
+QPoint CentredClientPosition(const QRect& area, const QSize& client, QMargins frame, qreal ratio)
+{
+    // Worked out in the display's pixels, those of the frame: at a ratio other than 1 a
+    // frame rounded to device-independent pixels would be off by up to a ratio.
+    const QSizeF room = QSizeF(area.size()) * ratio;
+    const qint64 across = qint64{frame.left()} + frame.right();
+    const qint64 down = qint64{frame.top()} + frame.bottom();
+    if (frame.left() < 0 || frame.right() < 0 || frame.top() < 0 || frame.bottom() < 0
+        || static_cast<qreal>(across) >= room.width() || static_cast<qreal>(down) >= room.height())
+        frame = QMargins();
+    const QSizeF outer =
+        QSizeF(client) * ratio + QSizeF(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QPointF offset(
+        std::max(0.0, std::floor((room.width() - outer.width()) / 2)) + frame.left(),
+        std::max(0.0, std::floor((room.height() - outer.height()) / 2)) + frame.top());
+    // Rounded to device-independent pixels, a corner on the area's last pixel column or
+    // row could land just past it.
+    QPoint corner = (offset / ratio).toPoint();
+    corner.setX(std::min(corner.x(), area.width() - 1));
+    corner.setY(std::min(corner.y(), area.height() - 1));
+    return area.topLeft() + corner;
 }

@@ -3,15 +3,19 @@
 action interface, and reads what the program shows. One question per run.
 Usage: modal_presses.py <command> <application name> [arguments]
 
-  press CAPTION COUNT      the button's press action COUNT times, one after another
+  press CAPTION COUNT [GAP]
+                           the button's press action COUNT times, GAP ms apart (0)
   press-then-key CAPTION KEY
                            the press action once, then KEY through xdotool at once,
-                           within the 100 ms in which Qt holds an accessible press down
+                           while the click the press queued may still be pending
   boxes                    prints how many boxes (alerts) the application shows
   field                    prints the field's text
+  enabled                  prints how many of the field and the buttons report
+                           themselves enabled or sensitive
 """
 import subprocess
 import sys
+import time
 
 import pyatspi
 
@@ -44,7 +48,7 @@ def main_window(app):
     raise SystemExit("no main window")
 
 
-def press(app, caption, count):
+def press(app, caption, count, gap_ms=0):
     button = next((acc for acc in walk(main_window(app))
                    if role(acc) == "push button" and acc.name == caption), None)
     if button is None:
@@ -53,7 +57,9 @@ def press(app, caption, count):
     names = [action.getName(i) for i in range(action.nActions)]
     if "Press" not in names:
         raise SystemExit("button '%s' offers no press: %s" % (caption, names))
-    for _ in range(count):
+    for i in range(count):
+        if i and gap_ms:
+            time.sleep(gap_ms / 1000)
         action.doAction(names.index("Press"))
 
 
@@ -61,7 +67,7 @@ def main():
     command, app = sys.argv[1], find_app(sys.argv[2])
     args = sys.argv[3:]
     if command == "press":
-        press(app, args[0], int(args[1]))
+        press(app, args[0], int(args[1]), int(args[2]) if len(args) > 2 else 0)
     elif command == "press-then-key":
         press(app, args[0], 1)
         subprocess.run(["xdotool", "key", args[1]], check=True)
@@ -71,6 +77,11 @@ def main():
         field = next(acc for acc in walk(main_window(app)) if role(acc) == "text")
         text = field.queryText()
         print(text.getText(0, text.characterCount))
+    elif command == "enabled":
+        wanted = {pyatspi.STATE_ENABLED, pyatspi.STATE_SENSITIVE}
+        print(sum(1 for acc in walk(main_window(app))
+                  if role(acc) in ("text", "push button")
+                  and wanted & set(acc.getState().getStates())))
     else:
         raise SystemExit("unknown command %s" % command)
     return 0

@@ -3,7 +3,9 @@
 # held back by the box's modality; a screen reader presses a button through AT-SPI's
 # action interface, which reaches the button whatever is open: presses that way must
 # neither open a second box nor convert behind the first, also when the box closes
-# within the moment Qt holds such a press down. Without a box the same presses convert.
+# while the click such a press queued is pending. Behind a box the field and buttons
+# report themselves neither enabled nor sensitive, and both again once it is closed.
+# Without a box the same presses convert, each of them.
 # Usage: modal_presses.sh <orvane binary>
 source "$(dirname "$0")/harness.sh"
 orvane=$1
@@ -22,7 +24,7 @@ expect_box() {
 
 # Counts the program's visible boxes as a person sees them and as a screen reader does.
 expect_one_box() {
-    sleep 0.5   # an accessible press clicks 100 ms after it presses
+    sleep 0.5   # an accessible press queues its click
     e2e_expect_eq "$1: one box on the screen" 1 \
         "$(xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name '^orvane$' | wc -l)"
     e2e_expect_eq "$1: one box for a screen reader" 1 "$(presses boxes)"
@@ -45,9 +47,12 @@ if expect_box; then
     presses press "in to mm" 20
     presses press "mm to in" 5
     expect_one_box "after 25 presses"
+    e2e_expect_eq "behind the box: field and buttons neither enabled nor sensitive" 0 \
+        "$(presses enabled)"
     e2e_keys Return
     e2e_expect_true "Enter closes the box" e2e_wait_window_gone "orvane"
     sleep 0.5
+    e2e_expect_eq "the box closed: all 25 enabled and sensitive again" 25 "$(presses enabled)"
     e2e_expect_eq "no box comes after it" "" "$(e2e_wait_window "orvane" 1)"
 fi
 
@@ -75,5 +80,9 @@ e2e_expect_eq "a press converts" "3.93700787401575E306" "$(presses field)"
 presses press "in to mm" 1
 sleep 0.5
 e2e_expect_eq "and the next one" "1E308" "$(presses field)"
+e2e_set_field "1"
+presses press "in to mm" 2 20
+sleep 0.5
+e2e_expect_eq "two presses 20 ms apart convert twice" "645.16" "$(presses field)"
 
 e2e_finish

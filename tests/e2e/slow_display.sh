@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# A display far away gets its window, however slowly it answers; one that falls silent
-# part-way through start-up is still given up with the report. The program talks to a
-# real Xvfb over TCP through slow_display_proxy.py, which holds every chunk back for half
-# the round trip each way. Start-up takes some 70 round trips, so at 1,000 ms the window
-# comes after more than a minute: only 8 s without any answer may end it, not 8 s in all.
-# Usage: slow_display.sh <orvane binary>
+# A slow start gets its window, however slow: a display far away, one that answers
+# 400 bytes a second, and Qt's X plugin opening 10 s late (a cold disk). Nothing guesses
+# that a slow display is a dead one. The program talks to a real Xvfb over TCP through
+# slow_display_proxy.py, which holds every chunk back for half the round trip each way,
+# or trickles the answers out; the plugin is delayed by a library preloaded into it.
+# Usage: slow_display.sh <orvane binary> <slow_plugin_open library>
 source "$(dirname "$0")/harness.sh"
 orvane=$1
+slow_plugin_open=$2
 proxy=$(dirname "$0")/slow_display_proxy.py
 
 # Starts the proxy in front of this test's Xvfb; sets PROXY_DISPLAY for the program.
@@ -36,12 +37,30 @@ window_or_end() {
 
 e2e_start_x
 
-# round trip in ms | seconds allowed for the window (the 1,000 ms case took 69 s)
-while read -r round_trip allowed; do
-    e2e_case "a display ${round_trip} ms away"
-    start_proxy "$round_trip"
+# Each row: what is slow | its setting | seconds allowed for the window (each case
+# prints the time its window took). Start-up reads tens of kilobytes from the display,
+# so at 400 bytes a second it takes minutes.
+while read -r slow setting allowed; do
+    proxy_options=(0)
+    preload=()
+    case $slow in
+    round-trip)
+        what="a display $setting ms away"
+        proxy_options=("$setting")
+        ;;
+    rate)
+        what="a display answering $setting bytes a second"
+        proxy_options=(0 --bytes-per-second "$setting")
+        ;;
+    plugin)
+        what="Qt's X plugin opening $setting s late"
+        preload=(env LD_PRELOAD="$slow_plugin_open" ORVANE_TEST_PLUGIN_DELAY="$setting")
+        ;;
+    esac
+    e2e_case "$what"
+    start_proxy "${proxy_options[@]}"
     start=$(date +%s%N)
-    DISPLAY=$PROXY_DISPLAY e2e_launch "$orvane"
+    DISPLAY=$PROXY_DISPLAY e2e_launch "${preload[@]}" "$orvane"
     outcome=$(window_or_end "$allowed")
     elapsed_ms=$((($(date +%s%N) - start) / 1000000))
     e2e_expect_eq "the window appears (after ${elapsed_ms} ms)" window "$outcome"
@@ -52,35 +71,10 @@ while read -r round_trip allowed; do
     e2e_expect_eq "SIGTERM ends it: exit code" 0 "$E2E_APP_EXIT"
     e2e_stop_pid "$PROXY_PID"
 done <<ROWS
-50 30
-200 60
-1000 180
+round-trip 50 30
+round-trip 200 60
+plugin 10 40
+rate 400 200
 ROWS
-
-# The connection set-up and the first requests are answered, then nothing comes: given
-# up 8 s after the last answer, not sooner (it might still come) and not much later.
-e2e_case "a display that falls silent after its first answers"
-start_proxy 0 --silent-after 10
-DISPLAY=$PROXY_DISPLAY e2e_launch "$orvane"
-outcome=$(window_or_end 20)
-ended=$(date +%s%N)
-e2e_expect_eq "the program ends" ended "$outcome"
-wait "$E2E_APP_PID"
-e2e_expect_eq "exit code" 1 "$?"
-read -r -t 1 word last_answer <&"${PROXY[0]}"
-e2e_expect_eq "the proxy held answers back" silent "${word:-}"
-silence_ms=$(((ended - ${last_answer:-0}) / 1000000))
-e2e_expect_true "reported 8 to 10 s after the last answer (${silence_ms} ms)" \
-    test "$silence_ms" -ge 8000 -a "$silence_ms" -lt 10000
-e2e_expect_true "the report alone, naming the display as silent" python3 - "$E2E_APP_LOG" \
-    "$PROXY_DISPLAY" <<'PY'
-import re, sys
-text = open(sys.argv[1]).read()
-pattern = (r"Application Error\nException Exception in module orvane at 0x[0-9a-f]+\.\n"
-           r"Cannot open the display: X display \"" + re.escape(sys.argv[2]) +
-           r"\" with the Qt platform \"xcb\" does not answer\.\n")
-sys.exit(0 if re.fullmatch(pattern, text) else 1)
-PY
-e2e_stop_pid "$PROXY_PID"
 
 e2e_finish

@@ -2,19 +2,17 @@
 """A display far away: forwards X connections from a TCP port to an X server's socket and
 holds every chunk back for half the round trip in each direction, as a long link does.
 
-    slow_display_proxy.py <X server socket> <round trip ms> [--silent-after N]
+    slow_display_proxy.py <X server socket> <round trip ms> [--bytes-per-second N]
 
 Listens on 127.0.0.1:6000+n for a free n and prints n (clients use DISPLAY=127.0.0.1:n).
-With --silent-after N the server's side of each connection is cut off after N chunks:
-a display that answers the first requests and then falls silent. When it first holds
-something back it prints "silent <ns>", the wall-clock time of the last chunk let through.
+With --bytes-per-second N the server's answers trickle out at N bytes a second, a tenth
+of a second's worth at a time: a display that answers steadily and very slowly.
 """
 import argparse
 import asyncio
 import random
 import socket
 import sys
-import time
 
 
 def listen_on_free_display():
@@ -31,8 +29,9 @@ def listen_on_free_display():
     sys.exit("no free X display number for the proxy")
 
 
-async def forward(reader, writer, delay, limit=None):
-    """Copies one direction; each chunk leaves `delay` seconds after it came, in order."""
+async def forward(reader, writer, delay, rate=None):
+    """Copies one direction; each chunk leaves `delay` seconds after it came, in order,
+    and with a rate, no faster than `rate` bytes a second."""
     loop = asyncio.get_running_loop()
     queue = asyncio.Queue()
 
@@ -49,21 +48,19 @@ async def forward(reader, writer, delay, limit=None):
             await writer.drain()
 
     delivery = asyncio.create_task(deliver())
-    chunks = 0
-    last_through = 0
+    free_from = 0.0  # when the link has sent what it was given
     try:
         while True:
             data = await reader.read(65536)
-            if limit is not None and chunks >= limit:
-                if not data:
-                    break
-                if chunks == limit:
-                    print("silent", last_through, flush=True)
-                    chunks += 1
-                continue  # swallowed: the client hears nothing more
-            chunks += 1
-            last_through = time.time_ns() + int(delay * 1e9)
-            queue.put_nowait((loop.time() + delay, data))
+            due = loop.time() + delay
+            if rate and data:
+                step = max(1, rate // 10)
+                for start in range(0, len(data), step):
+                    piece = data[start:start + step]
+                    free_from = max(free_from, due) + len(piece) / rate
+                    queue.put_nowait((free_from, piece))
+            else:
+                queue.put_nowait((max(free_from, due), data))
             if not data:
                 break
         await delivery
@@ -76,7 +73,7 @@ async def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("x_socket")
     parser.add_argument("round_trip_ms", type=float)
-    parser.add_argument("--silent-after", type=int)
+    parser.add_argument("--bytes-per-second", type=int)
     args = parser.parse_args()
     one_way = args.round_trip_ms / 2000
 
@@ -86,7 +83,7 @@ async def main():
         server_reader, server_writer = await asyncio.open_unix_connection(args.x_socket)
         await asyncio.gather(
             forward(client_reader, server_writer, one_way),
-            forward(server_reader, client_writer, one_way, args.silent_after))
+            forward(server_reader, client_writer, one_way, args.bytes_per_second))
 
     display, sock = listen_on_free_display()
     server = await asyncio.start_server(connection, sock=sock)

@@ -4,14 +4,19 @@
 // reads the same tree over the bus with a real reader; this needs no bus and runs under
 // the Qt of each release (6.4 and 6.8), so it asks nothing one of them answers otherwise.
 
+#include <functional>
+#include <optional>
+
 #include <QAccessible>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 
 #include "base/exception.h"
 #include "ui/accessible_field.h"
 #include "ui/application_title.h"
+#include "ui/message_boxes.h"
 #include "window_fixture.h"
 
 namespace {
@@ -140,6 +145,32 @@ bool ReaderDropsDescription(const QString& name, const QString& description)
     return n.contains(d) || (d.contains(n) && WordCount(d) > 3);
 }
 
+// Runs `seen` when `widget` gains the focus, while this lives.
+class FocusWatch : public QObject {
+public:
+    FocusWatch(QWidget* widget, std::function<void()> seen)
+        : widget_(widget),
+          seen_(std::move(seen))
+    {
+        widget_->installEventFilter(this);
+    }
+    ~FocusWatch() override { widget_->removeEventFilter(this); }
+    FocusWatch(const FocusWatch&) = delete;
+    FocusWatch& operator=(const FocusWatch&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::FocusIn)
+            seen_();
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::function<void()> seen_;
+};
+
 const char kGerman[] = "de_DE.UTF-8";
 
 // The user's locale changed, and the settings-change notification reaching the program.
@@ -165,6 +196,8 @@ private Q_SLOTS:
     void buttons();
     void readersSpeakEveryDescription();
     void pressActionConverts();
+    void everyPressActionClicksOnce();
+    void pressActionReturnsBeforeTheBox();
     void resultIsAnnouncedWithItsUnit_data();
     void resultIsAnnouncedWithItsUnit();
     void noUnitBeyondTheTable();
@@ -341,6 +374,34 @@ void AccessibleWindowTest::pressActionConverts()
     QCOMPARE(TakeBoxes().size(), 0);
 }
 
+// Qt's own press action is an animated click that a second press within 100 ms
+// restarts: two presses made one conversion.
+void AccessibleWindowTest::everyPressActionClicksOnce()
+{
+    window_->Field()->setText(QStringLiteral("1"));
+    QAccessibleActionInterface* press =
+        Accessible(window_->Button(QStringLiteral("BitBtn1")))->actionInterface();
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QTest::qWait(20);
+    press->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(window_->Field()->text(), QStringLiteral("645.16"));
+    QTest::qWait(200);
+    QCOMPARE(window_->Field()->text(), QStringLiteral("645.16"));
+}
+
+// The reader's call comes back at once: the click, and a box it opens, come after.
+void AccessibleWindowTest::pressActionReturnsBeforeTheBox()
+{
+    window_->Field()->setText(QStringLiteral("abc"));
+    Accessible(window_->Button(QStringLiteral("BitBtn1")))
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QList<SeenBox> seen;
+    QTRY_VERIFY((seen += TakeBoxes()).size() == 1);
+    QCOMPARE(window_->Field()->text(), QStringLiteral("abc"));
+}
+
 void AccessibleWindowTest::resultIsAnnouncedWithItsUnit_data()
 {
     QTest::addColumn<QString>("button");
@@ -401,6 +462,8 @@ private Q_SLOTS:
     void boxIsAnAlert_data();
     void boxIsAnAlert();
     void otherDialogsKeepTheirRole();
+    void windowBehindTheBoxIsDisabledForReaders();
+    void pressActionBehindTheBoxIsDropped();
 
 private:
     std::unique_ptr<ModalWatchdog> watchdog_;
@@ -501,6 +564,60 @@ void AccessibleBoxesTest::boxIsAnAlert()
     QCOMPARE(seen.okRole, QAccessible::Button);
     QCOMPARE(seen.focused, QStringList{QStringLiteral("OK")});
     QVERIFY(seen.ok.defaultButton);
+}
+
+// Behind a box the field and the buttons report disabled, as the window is, and are
+// enabled again before the focus comes back, so no reader calls them greyed then; what
+// is drawn stays as it was.
+void AccessibleBoxesTest::windowBehindTheBoxIsDisabledForReaders()
+{
+    TfrmOrvane* form = window_->Form();
+    TBitBtn* button = window_->Button(QStringLiteral("BitBtn3"));
+    button->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(button->hasFocus());
+    const QList<QWidget*> controls{form->edFrom, button,
+                                   window_->Button(QStringLiteral("BitBtn24"))};
+    for (QWidget* control : controls)
+        QVERIFY(!Accessible(control)->state().disabled);
+
+    QList<bool> disabledBehindBox;
+    bool drawnEnabled = false;
+    WhenModalBoxAppears([&](MessageBox* box) {
+        for (QWidget* control : controls)
+            disabledBehindBox << Accessible(control)->state().disabled;
+        drawnEnabled = form->isEnabled() && button->isEnabled();
+        PressKey(box, Qt::Key_Escape);
+    });
+    std::optional<bool> disabledAtFocus;
+    FocusWatch focusBack(button, [&] { disabledAtFocus = Accessible(button)->state().disabled; });
+    ShowInformationBox(QStringLiteral("A box"));
+
+    QCOMPARE(disabledBehindBox, QList<bool>(controls.size(), true));
+    QVERIFY(drawnEnabled);
+    QTRY_VERIFY(disabledAtFocus.has_value());
+    QVERIFY(!*disabledAtFocus);
+    for (QWidget* control : controls)
+        QVERIFY(!Accessible(control)->state().disabled);
+}
+
+// A reader's press reaches a button behind the box (Qt keeps only mouse and keys away):
+// it is dropped, as the click of a press that came while a box was open.
+void AccessibleBoxesTest::pressActionBehindTheBoxIsDropped()
+{
+    window_->Form()->edFrom->setText(QStringLiteral("1"));
+    QAccessibleActionInterface* press =
+        Accessible(window_->Button(QStringLiteral("BitBtn1")))->actionInterface();
+    bool boxStillOpen = false;
+    WhenModalBoxAppears([&](MessageBox* box) {
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QTest::qWait(50);
+        boxStillOpen = QApplication::activeModalWidget() == box;
+        PressKey(box, Qt::Key_Escape);
+    });
+    ShowInformationBox(QStringLiteral("A box"));
+    QTest::qWait(50);
+    QVERIFY(boxStillOpen);
+    QCOMPARE(window_->Form()->edFrom->text(), QStringLiteral("1"));
 }
 
 // The window's interface is for plain top-level widgets only: a dialog of Qt's keeps the

@@ -24,6 +24,7 @@
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 #include "ui/startup_failure.h"
+#include "ui/window_frame.h"
 #include "window_fixture.h"
 
 namespace {
@@ -86,6 +87,8 @@ private slots:
     void focusReturns_data();
     void focusReturns();
     void boxOnTheMainWindowsScreen();
+    void centredWithTheReportedFrame_data();
+    void centredWithTheReportedFrame();
     void textWrapsAtHalfTheScreen_data();
     void textWrapsAtHalfTheScreen();
     void mainWindowIgnoresInputWhileBoxIsOpen();
@@ -267,6 +270,45 @@ void MessageBoxTest::boxOnTheMainWindowsScreen()
 
     mainForm->setScreen(screens.at(0));
     mainForm->move(home);
+}
+
+void MessageBoxTest::centredWithTheReportedFrame_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QMargins>("frame");  // left, top, right, bottom, the display's pixels
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QPoint>("corner");
+    // The client is 300 x 100 throughout.
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("no frame") << screen << QMargins() << 1.0 << QPoint(490, 462);
+    QTest::newRow("a title bar") << screen << QMargins(1, 20, 1, 1) << 1.0 << QPoint(490, 471);
+    QTest::newRow("second monitor at ratio 2")
+        << QRect(1280, 0, 1024, 768) << QMargins(2, 40, 2, 2) << 2.0 << QPoint(1642, 344);
+    QTest::newRow("a wide left edge that still fits")
+        << screen << QMargins(1200, 0, 0, 0) << 1.0 << QPoint(1200, 462);
+    QTest::newRow("5000 pixels each side: taken for none")
+        << screen << QMargins(5000, 5000, 5000, 5000) << 1.0 << QPoint(490, 462);
+    QTest::newRow("as wide as the screen: taken for none")
+        << screen << QMargins(640, 0, 640, 0) << 1.0 << QPoint(490, 462);
+    QTest::newRow("a side of 2^32 - 1, read as -1: taken for none")
+        << screen << QMargins(-1, 20, 1, 1) << 1.0 << QPoint(490, 462);
+    QTest::newRow("rounded past the last column at ratio 3")
+        << QRect(0, 0, 100, 100) << QMargins(299, 0, 0, 0) << 3.0 << QPoint(99, 0);
+}
+
+// The client area's corner, for the box centred as a whole with whatever frame the window
+// manager reports, lies inside the monitor's available area: with extents of 5000 pixels
+// the box once opened at (5000, 5000), off a 1280 x 1024 screen, and the main window
+// stayed blocked behind a box nobody saw.
+void MessageBoxTest::centredWithTheReportedFrame()
+{
+    QFETCH(QRect, area);
+    QFETCH(QMargins, frame);
+    QFETCH(qreal, ratio);
+    QFETCH(QPoint, corner);
+    const QPoint placed = CentredClientPosition(area, QSize(300, 100), frame, ratio);
+    QCOMPARE(placed, corner);
+    QVERIFY(area.contains(placed));
 }
 
 void MessageBoxTest::textWrapsAtHalfTheScreen_data()

@@ -3,6 +3,8 @@
 // itself where the display is what fails, a program that fails as its main would for
 // the other exceptions. Qt's own messages differ between its versions: only the
 // report's form is checked, and that it comes last.
+#include <signal.h>
+
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
@@ -16,7 +18,8 @@ class StartupTest : public QObject {
 private slots:
     void failedStartReports_data();
     void failedStartReports();
-    void silentDisplayIsReported();
+    void silentDisplayIsWaitedFor_data();
+    void silentDisplayIsWaitedFor();
 };
 
 namespace {
@@ -145,10 +148,22 @@ void StartupTest::failedStartReports()
              qPrintable("stdout: " + run.standardOutput));
 }
 
-// A display that takes the connection and never answers: Qt waits inside its connect;
-// the watchdog reports it within 10 seconds.
-void StartupTest::silentDisplayIsReported()
+void StartupTest::silentDisplayIsWaitedFor_data()
 {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("exitsNormally");
+    QTest::newRow("the session ends: SIGTERM") << int(SIGTERM) << true;
+    QTest::newRow("the terminal closes: SIGHUP") << int(SIGHUP) << true;
+    QTest::newRow("Ctrl+C: SIGINT") << int(SIGINT) << false;
+}
+
+// A display that takes the connection and never answers: Qt waits inside its connect, as
+// every client of it would, and no guess gives it up; the session's end, the terminal's
+// or Ctrl+C end the wait at once.
+void StartupTest::silentDisplayIsWaitedFor()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, exitsNormally);
     QTemporaryDir runtime;
     QVERIFY(runtime.isValid());
     QLocalServer silent;
@@ -168,22 +183,25 @@ void StartupTest::silentDisplayIsReported()
     variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     QProcess process;
     process.setProcessEnvironment(variables);
-    QElapsedTimer clock;
-    clock.start();
     process.start(kOrvane, {});
     QVERIFY(process.waitForStarted());
     // The server's connections are answered from this loop, so wait in it.
-    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 12000);
-    const qint64 elapsed = clock.elapsed();
-    QVERIFY(!held.isEmpty());
-    QCOMPARE(process.exitCode(), 1);
-    QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
-    const QString error = '\n' + QString::fromLocal8Bit(process.readAllStandardError());
-    QVERIFY2(Matches(Report("Exception", QStringLiteral("orvane"),
-                            "Cannot open the display: Wayland display \"silent-0\" with the Qt "
-                            "platform \"wayland\" does not answer\\."),
-                     error),
-             qPrintable(error));
+    QTRY_VERIFY_WITH_TIMEOUT(!held.isEmpty(), 10000);
+    QTest::qWait(1000);
+    QCOMPARE(process.state(), QProcess::Running);
+
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(::kill(static_cast<pid_t>(process.processId()), signal), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(process.state() == QProcess::NotRunning, 3000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    if (exitsNormally) {
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+    } else {
+        QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    }
+    QCOMPARE(process.readAllStandardError(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

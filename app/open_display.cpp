@@ -1,17 +1,11 @@
-#include "app/display_watch.h"
+#include "app/open_display.h"
 
-#include <pthread.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <QtGlobal>
 
@@ -20,10 +14,9 @@
 
 namespace {
 
-// The reports are written before they are needed: they are sent from a message handler
-// that must not return and from the watching thread, with write() alone.
+// The report is written before it is needed: it is sent from a message handler that
+// must not return, with write() alone.
 std::string noDisplayReport;
-std::string silentDisplayReport;
 QtMessageHandler previousHandler = nullptr;
 bool showQpaMessages = false;
 
@@ -142,99 +135,32 @@ void OnQtMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
 }
 
 // While it exists, Qt's fatal messages end the process with the report.
-class DisplayWatch {
+class NoDisplayReport {
 public:
-    DisplayWatch(int argc, char** argv);
-    ~DisplayWatch();
-    DisplayWatch(const DisplayWatch&) = delete;
-    DisplayWatch& operator=(const DisplayWatch&) = delete;
+    NoDisplayReport(int argc, char** argv);
+    ~NoDisplayReport();
+    NoDisplayReport(const NoDisplayReport&) = delete;
+    NoDisplayReport& operator=(const NoDisplayReport&) = delete;
 };
 
-DisplayWatch::DisplayWatch(int argc, char** argv)
+NoDisplayReport::NoDisplayReport(int argc, char** argv)
 {
-    const std::string named = DisplayNamed(argc, argv);
-    noDisplayReport = Report("Cannot open the display: " + named);
-    silentDisplayReport = Report("Cannot open the display: " + named + " does not answer");
+    noDisplayReport = Report("Cannot open the display: " + DisplayNamed(argc, argv));
     showQpaMessages = !Environment("QT_LOGGING_RULES").empty()
                       || !Environment("QT_LOGGING_CONF").empty()
                       || qEnvironmentVariableIntValue("QT_DEBUG_PLUGINS") > 0;
     previousHandler = qInstallMessageHandler(OnQtMessage);
 }
 
-DisplayWatch::~DisplayWatch()
+NoDisplayReport::~NoDisplayReport()
 {
     qInstallMessageHandler(previousHandler);
-}
-
-// Start-up waits for the display in the thread that opens it, and while it waits that
-// thread's CPU clock stands still; every answer wakes it. A clock unmoved for
-// kDisplayAnswerSeconds is a display that has sent nothing all that time, however long
-// the start took before: a slow link answers every round trip, a silent display never.
-// A thread of its own rather than an alarm, so the caller's alarm and SIGALRM setting
-// are left as they were.
-class SilenceWatch {
-public:
-    SilenceWatch();
-    ~SilenceWatch();
-    SilenceWatch(const SilenceWatch&) = delete;
-    SilenceWatch& operator=(const SilenceWatch&) = delete;
-
-private:
-    void Watch(clockid_t startupClock);
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool done_ = false;
-    std::thread thread_;
-};
-
-SilenceWatch::SilenceWatch()
-{
-    clockid_t startupClock{};
-    if (pthread_getcpuclockid(pthread_self(), &startupClock) == 0)
-        thread_ = std::thread(&SilenceWatch::Watch, this, startupClock);
-}
-
-SilenceWatch::~SilenceWatch()
-{
-    {
-        const std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    wake_.notify_one();
-    if (thread_.joinable())
-        thread_.join();
-}
-
-void SilenceWatch::Watch(clockid_t startupClock)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto cpuTime = [startupClock] {
-        timespec time{};
-        ::clock_gettime(startupClock, &time);
-        return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
-    };
-    // The report comes at most one look after the 8 s.
-    constexpr auto kLook = std::chrono::milliseconds(100);
-    auto seen = cpuTime();
-    auto lastAnswer = Clock::now();
-    std::unique_lock lock(mutex_);
-    while (!wake_.wait_for(lock, kLook, [this] { return done_; })) {
-        const auto now = cpuTime();
-        if (now != seen) {
-            seen = now;
-            lastAnswer = Clock::now();
-        } else if (Clock::now() - lastAnswer >= std::chrono::seconds(kDisplayAnswerSeconds)) {
-            ReportAndExit(silentDisplayReport);
-        }
-    }
 }
 
 }  // namespace
 
 std::unique_ptr<OrvaneApplication> OpenDisplay(int& argc, char** argv)
 {
-    const DisplayWatch watch(argc, argv);
-    const SilenceWatch silence;
+    const NoDisplayReport report(argc, argv);
     return std::make_unique<OrvaneApplication>(argc, argv);
 }
