@@ -62,8 +62,9 @@ test-package: deb deps
 	tests/package/piuparts.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
 	tests/package/autopkgtest.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
 
-# On Debian 12, the tree is also built and tested in a fresh Debian 13 root, and the
-# Debian 12 package installed there; on Debian 13 the steps above already ran natively.
+# On Debian 12, the tree is also built and tested in a fresh Debian 13 root (the core and
+# window tests, and the accessibility check with Orca 48), and the Debian 12 package
+# installed there; on Debian 13 the steps above already ran natively.
 test-debian13: deb
 ifeq ($(RELEASE),bookworm)
 	tests/package/build-in-fresh-root.sh trixie

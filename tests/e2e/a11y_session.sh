@@ -66,7 +66,9 @@ a11y_wait_found() {
 # parallel test) runs, which it would otherwise refuse to start beside, and everything it
 # starts (speech-dispatcher included) ends with the namespace when the one PID recorded
 # here is stopped. A user without the right to make one gets a user namespace that maps
-# them to themselves, so the session bus still knows them.
+# them to themselves, so the session bus still knows them. The namespace's /proc is made
+# private before its own is mounted there, rather than everything (unshare --mount-proc):
+# in a chroot "/" is no mount point, and making it private fails.
 a11y_start_orca() {
     printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$HOME/.asoundrc"
     mkdir -p "$XDG_CONFIG_HOME/speech-dispatcher"
@@ -74,13 +76,14 @@ a11y_start_orca() {
         >"$XDG_CONFIG_HOME/speech-dispatcher/speechd.conf"
     A11Y_ORCA_LOG=$E2E_TMP/orca.log
     : >"$A11Y_ORCA_LOG"
-    local isolate=(unshare --pid --fork --kill-child --mount-proc)
+    local isolate=(unshare --pid --fork --kill-child --mount --propagation unchanged)
     [ "$(id -u)" = 0 ] || isolate+=(--map-current-user)
     # The debug log goes to the terminal that script gives it: Orca's file is line
     # buffered only on a terminal, and script writes each line through to the log.
     # The namespace's first process is a shell that ends on TERM (unshare ignores it), and
     # the namespace ends with it.
-    "${isolate[@]}" sh -c 'trap "exit 0" TERM; "$@" & wait' sh \
+    "${isolate[@]}" sh -c 'mount --make-private /proc && mount -t proc proc /proc || exit 1
+        trap "exit 0" TERM; "$@" & wait' sh \
         script -qfc "orca --debug-file=/dev/stdout" "$A11Y_ORCA_LOG" \
         >"$E2E_TMP/orca-start.log" 2>&1 </dev/null &
     local unshare_pid=$! _

@@ -3,23 +3,56 @@
 # the real accessibility stack: the AT-SPI bus, pyatspi as the client, and Orca speaking
 # into a null audio device. The screen reader is switched on only after the program has
 # started, as when a user starts it later.
-# Usage: accessibility.sh <orvane binary>
+# Usage: accessibility.sh <orvane binary> <the Qt version it was built against>
 # shellcheck source-path=SCRIPTDIR
 source "$(dirname "$0")/harness.sh"
 source "$(dirname "$0")/a11y_session.sh"
 orvane=$1
+qt_built=$2
+
+# How the program announces a result, chosen when it was compiled: Qt 6.8 has an
+# announcement event; before it, a notification object appears with the result as its name.
+if [ "$(printf '%s\n' 6.8 "$qt_built" | sort -V | head -n 1)" = 6.8 ]; then
+    results_as=announcement
+else
+    results_as=notification
+fi
+# What each Orca says where the two differ, by the version installed, one utterance a
+# line. BUTTON: a button's role word. first_words: what a reader started after the program
+# says at once (the window, the pane, the field). result_words TEXT: an announced result.
+orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)*' | head -n 1)
+case ${orca_version%%.*}-$results_as in
+    43-notification)
+        BUTTON="push button"
+        first_words() { printf '%s\n' "Orvane 1.0 frame." "Conversions panel." "$INSTRUCTION text."; }
+        result_words() { echo "notification $1."; }
+        ;;
+    48-*)
+        BUTTON="button"
+        first_words() { printf '%s\n' "Orvane 1.0 frame" "Conversions panel" "$INSTRUCTION text."; }
+        if [ "$results_as" = announcement ]; then
+            result_words() { echo "$1"; }
+        else
+            result_words() { printf 'notification\n%s\n' "$1"; }
+        fi
+        ;;
+    *) orca_unknown="Orca ${orca_version:-(none)} with results as ${results_as}s" ;;
+esac
+echo "     Orca ${orca_version:-(none)}; the program built against Qt $qt_built announces results as ${results_as}s"
 
 INFO_TEXT="Sorry, but you insert a non-digital value (maybe some string). Correct this please and try again"
 INSTRUCTION="Input value you need to convert and press button with converting direction"
 mapfile -t captions < <(e2e_captions "$orvane")
-# What a reader says after each caption, in code order.
-descriptions=("inches to millimetres" "millimetres to inches" "yards to metres"
+# What a reader says after each caption, in code order: the direction in words.
+directions=("inches to millimetres" "millimetres to inches" "yards to metres"
     "metres to yards" "miles to kilometres" "kilometres to miles" "acres to hectares"
     "hectares to acres" "ounces to grams" "grams to ounces" "pounds to kilograms"
     "kilograms to pounds" "stones to kilograms" "kilograms to stones" "UK gallons to litres"
     "litres to UK gallons" "US gallons to litres" "litres to US gallons"
     "degrees Fahrenheit to degrees Celsius" "degrees Celsius to degrees Fahrenheit"
     "horsepower to watts" "watts to horsepower" "calories to joules" "joules to calories")
+descriptions=("${directions[@]/#/Converts }")
+descriptions=("${descriptions[@]/%/.}")
 
 e2e_start_x
 a11y_start_bus
@@ -66,6 +99,19 @@ heard() {
     a11y_spoken_since | sed 's/^/     heard: /' >&2
     return "$found"
 }
+# Waits, as heard does, until the utterances since the mark hold these whole lines one
+# after another.
+# shellcheck disable=SC2317
+heard_lines() {
+    local want _ found=1
+    want="|$(printf '%s\n' "$@" | paste -sd '|')|"
+    for _ in $(seq 1 80); do
+        [[ "|$(a11y_spoken_since | paste -sd '|')|" == *"$want"* ]] && { found=0; break; }
+        sleep 0.1
+    done
+    a11y_spoken_since | sed 's/^/     heard: /' >&2
+    return "$found"
+}
 # Whether nothing said since the mark holds the text.
 # shellcheck disable=SC2317
 not_heard() { ! a11y_spoken_since | grep -qiF -- "$1"; }
@@ -78,10 +124,16 @@ after_field() {
 # Orca first, while the field still has the focus it took at start-up, before anything
 # listened for focus changes.
 e2e_case "what Orca says, started after the program"
-if ! a11y_start_orca; then
+A11Y_MARK=0
+if [ -n "${orca_unknown:-}" ]; then
+    e2e_fail "$orca_unknown: what it says is not known here (Orca 43 and 48 are)"
+elif ! a11y_start_orca; then
     e2e_fail "Orca did not start speaking"
 else
-    # Orca finds the focus in the field, and so holds it for focused until told otherwise.
+    # Orca finds the focus in the field, and so holds it for focused until told otherwise;
+    # it says where it is at once.
+    mapfile -t words < <(first_words)
+    e2e_expect_true "at once: the window, the pane and the field" heard_lines "${words[@]}"
     a11y_mark
     xdotool key KP_Enter
     e2e_expect_true "'where am I' at once names the field" heard "$INSTRUCTION"
@@ -90,13 +142,14 @@ else
     sleep 0.9
     a11y_mark
     xdotool key space
-    e2e_expect_true "the converted value is spoken after a press, the focus on the button" \
-        heard "notification 304.8"
+    mapfile -t words < <(result_words "304.8 millimetres")
+    e2e_expect_true "the converted value and its unit are spoken after a press, the focus on the button" \
+        heard_lines "${words[@]}"
     sleep 0.9
     a11y_mark
     xdotool key KP_Enter
     e2e_expect_true "'where am I' after the press names the focused button" \
-        heard "in to mm push button"
+        heard "in to mm $BUTTON"
     e2e_expect_true "... and not the field" not_heard "$INSTRUCTION"
 
     # Shift+Tab into the field selects its text; the focus utterance reads all of it.
@@ -106,7 +159,7 @@ else
         # field's comes, drop the one for the button and take the field's for no change.
         a11y_mark
         xdotool key Tab
-        heard "in to mm push button" 2>/dev/null
+        heard "in to mm $BUTTON" 2>/dev/null
         a11y_mark
         xdotool key shift+Tab
         # What follows the field's name and role: its selected text, whole, and nothing else
@@ -122,13 +175,25 @@ else
     done
     a11y_mark
     xdotool key Tab
-    heard "inches to millimetres." >/dev/null 2>&1
+    heard "${descriptions[0]}" >/dev/null 2>&1
     sleep 1
     e2e_expect_eq "Tab from the field: the button's caption, then its description" \
-        "in to mm push button.|inches to millimetres." \
-        "$(a11y_spoken_since | grep -x 'in to mm push button\.\|inches to millimetres\.' |
+        "in to mm $BUTTON.|${descriptions[0]}" \
+        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON." -e "${descriptions[0]}" |
             paste -sd '|')"
     e2e_expect_true "... and nothing said of the field's selection" not_heard "unselected"
+
+    # On along the row, a key at a time: each caption, then its description (a reader
+    # leaves out a description it finds too like the name; Orca 48 judges more of them so).
+    unheard=()
+    for ((i = 1; i < 24; i++)); do
+        a11y_mark
+        xdotool key Tab
+        heard_lines "${captions[$i]} $BUTTON." "${descriptions[$i]}" 2>"$E2E_TMP/heard.txt" ||
+            { unheard+=("${captions[$i]}"); cat "$E2E_TMP/heard.txt" >&2; }
+    done
+    e2e_expect_eq "Tab along the other 23: each caption, then its description" "" \
+        "${unheard[*]}"
 
     e2e_set_field "1e308"
     xdotool key Tab
@@ -136,9 +201,12 @@ else
     a11y_mark
     xdotool key space
     e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
-    e2e_wait_window "orvane" 3 >/dev/null && xdotool key Return
+    e2e_wait_window "orvane" 3 >/dev/null && sleep 0.5 && a11y_mark && xdotool key Return
     e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
-    sleep 0.9
+    e2e_expect_true "the focus back on the button is spoken" heard "in to mm $BUTTON."
+    for word in grayed unavailable; do
+        e2e_expect_true "... and nothing '$word'" not_heard "$word"
+    done
     a11y_mark
     xdotool key shift+Tab
     e2e_expect_true "the instruction is spoken with the field" heard "$INSTRUCTION"
@@ -190,10 +258,16 @@ EOF
 # From the first button, where Shift+Tab goes to the field.
 e2e_click_field
 e2e_keys Tab
-expected=$(for i in $(seq $pairs); do printf '7741.92\n196644.768\n'; done)
-e2e_expect_eq "$pairs pairs announced as notifications" "$expected" \
-    "$(a11y_probe 90 listen 1.5 object:state-changed:showing -- bash "$E2E_TMP/pairs.sh" |
-        awk -F'|' '$2 == "notification" && $4 == 1 { print $3 }')"
+expected=$(for i in $(seq $pairs); do printf '7741.92 millimetres\n196644.768 millimetres\n'; done)
+if [ "$results_as" = announcement ]; then
+    events=object:announcement
+    announced='$1 == "object:announcement" { print $5 }'
+else
+    events=object:state-changed:showing
+    announced='$2 == "notification" && $4 == 1 { print $3 }'
+fi
+e2e_expect_eq "$pairs pairs announced as ${results_as}s" "$expected" \
+    "$(a11y_probe 90 listen 1.5 "$events" -- bash "$E2E_TMP/pairs.sh" | awk -F'|' "$announced")"
 
 # input | text of the box it brings | the name of its icon ("" for none)
 while IFS='|' read -r input text icon; do
@@ -214,6 +288,9 @@ done <<ROWS
 abc|$INFO_TEXT|
 1e308|Floating point overflow.|Error
 ROWS
+
+e2e_case "the tree again once the boxes are closed: everything enabled again"
+a11y_report < <(a11y_probe 30 tree "${captions[@]}")
 
 e2e_case "end-of-text queries answer within 2 s"
 e2e_set_field "12 in to mm"

@@ -199,6 +199,12 @@ def check_box(app, text, icon_name):
     c.expect("the alert is modal", "modal" in states(box), str(sorted(states(box))))
     c.expect_eq("OK is the one focused object", ["push button 'OK'"],
                 [describe(acc) for acc, _ in walk(box) if "focused" in states(acc)])
+    # The main window takes nothing while the box is open, and says so.
+    controls = [acc for frame in app if frame is not None and role(frame) == "frame"
+                for acc, _ in walk(frame) if role(acc) in ("text", "push button")]
+    c.expect_eq("the main window's field and 24 buttons behind it", 25, len(controls))
+    c.expect_eq("... neither enabled nor sensitive", [],
+                [describe(acc) for acc in controls if states(acc) & {"enabled", "sensitive"}])
     return 1 if c.failed else 0
 
 

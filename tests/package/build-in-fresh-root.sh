@@ -4,7 +4,9 @@
 # packages and the few test tools the tests below use, installed by tools/install-deps;
 # the release preset built with Qt API
 # deprecated up to 6.8 an error and without the benchmarks, then the core and window
-# tests (offscreen) and the batch front end's contract.
+# tests (offscreen) and the batch front end's contract; then the accessibility check, so
+# that the release's own screen reader (Orca 48 on Debian 13) hears the build against its
+# own Qt.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: build-in-fresh-root.sh <release: trixie, bookworm> [cache dir, default build/<release>]
 set -u
@@ -38,6 +40,17 @@ step "it builds" cmake --build --preset release -j "$(nproc)"
 e2e_case "core and window tests, the batch front end's contract"
 step "ctest -L 'core|ui'" ctest --preset release -j "$(nproc)" --label-regex "'core|ui'"
 grep -E 'tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+
+e2e_case "the accessibility check: the release's screen reader, the build against its Qt"
+# What the check and its session need: the X server and window manager, xdotool and
+# xclip, ImageMagick (the harness's), the session bus, the AT-SPI bus and its client,
+# Orca with speech into a null audio device.
+step "tools/install-deps installs them" tools/install-deps test xvfb xauth openbox xdotool \
+    xclip x11-utils imagemagick dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca \
+    speech-dispatcher espeak-ng procps
+in_root dpkg-query -W -f='     ${Package} ${Version}\n' orca at-spi2-core python3-pyatspi
+step "ctest -R e2e_accessibility" ctest --preset release -V -R e2e_accessibility
+grep -E '^[0-9]+: (ok|FAIL|---)|tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
 
 fresh_root_leave
 e2e_finish
