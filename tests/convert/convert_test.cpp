@@ -476,6 +476,9 @@ TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
 #endif
+#if defined(ORVANE_UNDER_EMULATOR)
+    GTEST_SKIP() << "qemu-user reserves more address space than the limit allows";
+#endif
     std::string input;
     for (int i = 0; i < 1000; ++i)
         input += "0\t" + std::to_string(i) + ".5\n";
