@@ -108,7 +108,7 @@ else
   # exit codes.
   answers() {
     local code
-    for separator in . ,; do
+    for separator in . ','; do
       LC_ALL=C "$@" --separator="$separator" <"$feeds/codes.feed" || echo "exit $?"
       for code in 0 "in to mm" 9 14 18 19 23; do
         LC_ALL=C "$@" --separator="$separator" "$code" <"$feeds/texts.feed" || echo "exit $?"
