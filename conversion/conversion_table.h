@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "conversion/extended.h"
+
 // Selects one row of the table; 24..255 select none and leave the number unchanged.
 using ConversionCode = std::uint8_t;
 
@@ -17,7 +19,9 @@ struct ConversionRow {
     std::string_view description;
     ConversionOperation operation;
     std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
-    long double factor;  // the extended value nearest to factorText; 0 for the temperature rows
+    // The extended value nearest to factorText, ready to divide by; zero for the
+    // temperature rows.
+    Divisor factor;
 };
 
 inline constexpr std::size_t kConversionCount = 24;
@@ -25,7 +29,7 @@ inline constexpr std::size_t kConversionCount = 24;
 // The rows, indexed by code.
 const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept;
 
-// x converted by the row of `code`: every step in extended precision, the result rounded
+// x (finite) converted by the row of `code`: every step in extended precision, the result rounded
 // once more to double. Codes 24..255 give x back bit for bit. False, `result` left alone,
 // when the result lies beyond the double range.
 bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept;

@@ -22,9 +22,8 @@ struct ConvertResult {
 // as "0"; the text is read, rounded to double, converted by `code` and written to `out`
 // (room for kMaxNumberTextLength characters). BadInput where the text is not a number;
 // Overflow where the read value or the result is beyond the double range. Reads and
-// computes in extended precision, rounding to nearest, with every exception masked,
-// whatever floating-point state the caller left, and gives the caller's state back, its
-// exception flags included (FloatingPointGuard).
+// computes in extended precision, rounding to nearest, in integer arithmetic: no
+// floating-point state of the process is read, changed or raised.
 ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, ConversionCode code,
                                char separator) noexcept;
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/extended.h"
+
 // Longest text FormatNumberText writes: "-", 15 digits, separator, "E-", 3 digits.
 inline constexpr std::size_t kMaxNumberTextLength = 22;
 
@@ -15,13 +17,14 @@ bool IsBlankText(std::string_view text) noexcept;
 // not a number is an ordinary answer here, not an error.
 enum class ReadStatus : std::uint8_t { Number, NotANumber };
 
-// Reads `text` with `separator` as the only decimal separator into `value`, a finite
-// extended value; `value` is left alone when the text is not a number.
-ReadStatus ReadNumberText(std::string_view text, char separator, long double& value) noexcept;
+// Reads `text` with `separator` as the only decimal separator into `value`, the finite
+// extended value nearest to it (to nearest, ties to even); `value` is left alone when the text is
+// not a number.
+ReadStatus ReadNumberText(std::string_view text, char separator, Extended& value) noexcept;
 
 // The same reading for callers that treat a text that is not a number as an error.
 // Throws EConvertError("'<text>' is not a valid floating point value").
-long double ParseNumberText(std::string_view text, char separator);
+Extended ParseNumberText(std::string_view text, char separator);
 
 // Throws the EConvertError that ParseNumberText raises for `text`.
 [[noreturn]] void ThrowNotANumber(std::string_view text);

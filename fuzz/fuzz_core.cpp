@@ -31,11 +31,10 @@ void Require(bool condition)
         __builtin_trap();
 }
 
-constexpr long double kDoubleOverflowBound = 0x1.fffffffffffff8p+1023L;
-
-bool SameBits(long double a, long double b)
+// The double a value rounds to, by MPFR; nullopt beyond the double range.
+std::optional<double> AsDouble(const Extended& value)
 {
-    return std::memcmp(&a, &b, 10) == 0;
+    return reference::ExtendedToDouble(value);
 }
 
 // The parts of a text of number form: sign, the digits of M (separator left out) and k.
@@ -93,23 +92,22 @@ std::optional<Form> FormOf(std::string_view text, char separator)
 }
 
 // The value of a text by the reference, nullopt where it is not a number.
-std::optional<long double> ReferenceRead(std::string_view text, char separator)
+std::optional<Extended> ReferenceRead(std::string_view text, char separator)
 {
     std::optional<Form> form = FormOf(text, separator);
     if (!form)
         return std::nullopt;
     const std::size_t first = form->digits.find_first_not_of('0');
     if (first == std::string::npos)
-        return form->negative ? -0.0L : 0.0L;
+        return Extended{0, Extended::kSubnormalExponent, form->negative};
     const std::string m = form->digits.substr(first);
     // M alone beyond the extended range is not a number, whatever k is.
     if (reference::ExceedsLargestExtended(m))
         return std::nullopt;
-    const std::optional<long double> magnitude =
-        reference::ReadExtended(m + "e" + std::to_string(form->k));
-    if (!magnitude)
-        return std::nullopt;
-    return form->negative ? -*magnitude : *magnitude;
+    std::optional<Extended> value = reference::ReadExtended(m + "e" + std::to_string(form->k));
+    if (value)
+        value->negative = form->negative;
+    return value;
 }
 
 // The text of a finite double by the rules as written, from MPFR's 18 digits: 15 of them
@@ -157,17 +155,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
 
     // Reading: both entries against the reference, bit for bit.
-    const std::optional<long double> expected = ReferenceRead(text, separator);
-    long double read = 0;
+    const std::optional<Extended> expected = ReferenceRead(text, separator);
+    Extended read;
     const bool accepted = ReadNumberText(text, separator, read) == ReadStatus::Number;
     Require(accepted == expected.has_value());
     if (accepted) {
-        Require(SameBits(*expected, read));
-        Require(SameBits(read, ParseNumberText(text, separator)));
+        Require(*expected == read);
+        Require(read == ParseNumberText(text, separator));
         // Writing: the double the text stands for, against the text MPFR's digits give.
-        if (std::fabs(read) < kDoubleOverflowBound) {
-            const auto v = static_cast<double>(read);
-            Require(FormatNumberText(v, separator) == ReferenceWrite(v, separator));
+        const std::optional<double> v = AsDouble(read);
+        double rounded = 0;
+        Require(v.has_value() == TryRoundToDouble(read, rounded));
+        if (v) {
+            Require(std::memcmp(&*v, &rounded, sizeof rounded) == 0);
+            Require(FormatNumberText(*v, separator) == ReferenceWrite(*v, separator));
         }
     } else {
         try {
@@ -190,11 +191,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char thrown[kMaxNumberTextLength];
         const char* const thrownEnd = ConvertTextTo(thrown, text, code, separator);
         Require(std::string_view(thrown, static_cast<std::size_t>(thrownEnd - thrown)) == written);
-        long double back = 0;
+        Extended back;
         Require(ReadNumberText(written, separator, back) == ReadStatus::Number);
         // Fifteen digits survive a round trip through double unchanged, except the largest
         // doubles, whose 15-digit text lies beyond the double range.
-        if (std::fabs(back) < kDoubleOverflowBound) {
+        if (AsDouble(back)) {
             char again[kMaxNumberTextLength];
             const ConvertResult second = TryConvertTextTo(again, written, 24, separator);
             Require(second.status == ConvertStatus::Converted);

@@ -1,5 +1,5 @@
 // Reading, writing and the conversion command (its status entry and its throwing ones)
-// against a naive pipeline (strtold on the text, std::to_chars for 18 digits).
+// against a naive pipeline (strtod on the text, std::to_chars for 18 digits).
 //
 // The main rows run over a million random texts made as bench/benchlib.py makes the feeds
 // of the batch benchmarks: "random" (integers, decimals, negatives, exponents) and
@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,6 @@
 #include "conversion/conversion_table.h"
 #include "conversion/convert_text.h"
 #include "conversion/number_text.h"
-#include "conversion/rounding.h"
 
 namespace {
 
@@ -158,10 +158,10 @@ std::vector<double> Results(const std::vector<std::string>& texts)
     std::vector<double> values;
     for (std::size_t i = 0; i < texts.size(); ++i) {
         double result = 0;
-        const long double read = ParseNumberText(texts[i], '.');
-        if (FitsInDouble(read)
-            && TryApplyConversion(static_cast<ConversionCode>(i % kConversionCount),
-                                  static_cast<double>(read), result)) {
+        double read = 0;
+        if (TryRoundToDouble(ParseNumberText(texts[i], '.'), read)
+            && TryApplyConversion(static_cast<ConversionCode>(i % kConversionCount), read,
+                                  result)) {
             values.push_back(result);
         }
     }
@@ -171,7 +171,7 @@ std::vector<double> Results(const std::vector<std::string>& texts)
 void BM_ReadNumberText(benchmark::State& state, const std::vector<std::string>& texts)
 {
     std::size_t i = 0;
-    long double value = 0;
+    Extended value;
     for (auto _ : state) {
         benchmark::DoNotOptimize(ReadNumberText(texts[i], '.', value));
         benchmark::DoNotOptimize(value);
@@ -260,12 +260,11 @@ void BM_NaivePipeline(benchmark::State& state, const std::vector<std::string>& t
     char out[64];
     RunCommands(state, texts, [&](const std::string& text, ConversionCode code) {
         char* end = nullptr;
-        const long double read = std::strtold(text.c_str(), &end);
+        const double read = std::strtod(text.c_str(), &end);
         double result = 0;
         if (end == text.c_str() || *end != '\0') {
             benchmark::DoNotOptimize(out[0] = 'b');
-        } else if (!FitsInDouble(read)
-                   || !TryApplyConversion(code, static_cast<double>(read), result)) {
+        } else if (std::isinf(read) || !TryApplyConversion(code, read, result)) {
             benchmark::DoNotOptimize(out[0] = 'o');
         } else {
             benchmark::DoNotOptimize(

@@ -87,7 +87,7 @@ TEST(ConversionTable, FactorsAreTheExtendedValuesNearestToTheirText)
         SCOPED_TRACE(row.caption);
         const auto nearest = reference::ReadExtended(std::string(row.factorText));
         ASSERT_TRUE(nearest.has_value());
-        EXPECT_EQ(0, std::memcmp(&*nearest, &row.factor, 10));
+        EXPECT_EQ(*nearest, row.factor.value);
     }
 }
 

@@ -76,7 +76,7 @@ std::optional<double> ToDouble(mpfr_ptr extended)
 
 }  // namespace
 
-std::optional<long double> ReadExtended(const std::string& canonical)
+std::optional<Extended> ReadExtended(const std::string& canonical)
 {
     Number x(64);
     {
@@ -86,7 +86,37 @@ std::optional<long double> ReadExtended(const std::string& canonical)
     }
     if (mpfr_inf_p(x.get()))
         return std::nullopt;
-    return mpfr_get_ld(x.get(), MPFR_RNDN);
+    Extended value;
+    value.negative = mpfr_signbit(x.get()) != 0;
+    if (mpfr_zero_p(x.get()))
+        return value;
+    // The significand as an integer of GMP and its exponent, then the subnormals' fixed
+    // exponent, the significand's trailing zeros dropped to reach it.
+    mpz_t z;
+    mpz_init(z);
+    long exponent = mpfr_get_z_2exp(z, x.get());
+    mpz_abs(z, z);
+    while (exponent < Extended::kSubnormalExponent) {
+        mpz_fdiv_q_2exp(z, z, 1);
+        ++exponent;
+    }
+    value.significand = mpz_get_ui(z);
+    value.exponent = static_cast<std::int32_t>(exponent);
+    mpz_clear(z);
+    return value;
+}
+
+std::optional<double> ExtendedToDouble(const Extended& value)
+{
+    Number x(64);
+    mpfr_set_ui(x.get(), 0, MPFR_RNDN);
+    if (value.significand != 0) {
+        mpfr_set_ui(x.get(), static_cast<unsigned long>(value.significand), MPFR_RNDN);
+        mpfr_mul_2si(x.get(), x.get(), value.exponent, MPFR_RNDN);
+    }
+    if (value.negative)
+        mpfr_neg(x.get(), x.get(), MPFR_RNDN);
+    return ToDouble(x.get());
 }
 
 bool ExceedsLargestExtended(const std::string& digits)

@@ -7,11 +7,16 @@
 #include <optional>
 #include <string>
 
+#include "conversion/extended.h"
+
 namespace reference {
 
 // "<digits>e<k>" rounded once to the x87 extended format (64-bit significand, its exponent
 // range, subnormals), to nearest with ties to even; nullopt beyond the extended range.
-std::optional<long double> ReadExtended(const std::string& canonical);
+std::optional<Extended> ReadExtended(const std::string& canonical);
+
+// An extended value rounded to double by MPFR; nullopt where that overflows.
+std::optional<double> ExtendedToDouble(const Extended& value);
 
 // Whether the whole number spelt by `digits` (no sign, no leading zeros) exceeds the
 // largest finite extended value, (2^64 - 1) x 2^16320, compared exactly.

@@ -16,24 +16,37 @@
 namespace {
 
 // Bit-exact comparison, so that -0 differs from 0 and a last-bit error shows.
-::testing::AssertionResult SameBits(long double expected, long double actual)
+::testing::AssertionResult SameBits(const Extended& expected, const Extended& actual)
 {
-    if (std::memcmp(&expected, &actual, 10) == 0)
+    if (expected == actual)
         return ::testing::AssertionSuccess();
-    char a[64];
-    char b[64];
-    std::snprintf(a, sizeof a, "%La", expected);
-    std::snprintf(b, sizeof b, "%La", actual);
-    return ::testing::AssertionFailure() << "expected " << a << ", got " << b;
+    const auto show = [](const Extended& v) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s0x%016llx x 2^%d", v.negative ? "-" : "",
+                      static_cast<unsigned long long>(v.significand), v.exponent);
+        return std::string(text);
+    };
+    return ::testing::AssertionFailure()
+           << "expected " << show(expected) << ", got " << show(actual);
+}
+
+// The extended value nearest to a decimal text ("-1.5e3"), from MPFR.
+Extended Nearest(const std::string& text)
+{
+    const bool negative = text[0] == '-';
+    std::optional<Extended> value = reference::ReadExtended(text.substr(negative ? 1 : 0));
+    value->negative = negative;
+    return *value;
 }
 
 // Both entries must reject: the throwing one with EConvertError, the other with its
 // status and the value left alone.
 bool Rejects(const std::string& text, char separator = '.')
 {
-    long double untouched = 42.0L;
+    const Extended marker{42, 7, true};
+    Extended untouched = marker;
     const bool statusRejects =
-        ReadNumberText(text, separator, untouched) == ReadStatus::NotANumber && untouched == 42.0L;
+        ReadNumberText(text, separator, untouched) == ReadStatus::NotANumber && untouched == marker;
     try {
         ParseNumberText(text, separator);
         return false;
@@ -59,7 +72,7 @@ TEST(IsBlankText, ControlCharactersAndSpacesAreBlankAnythingAboveIsNot)
 struct ReadCase {
     const char* name;
     std::string text;
-    long double expected;
+    Extended expected;
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os)
@@ -73,7 +86,7 @@ TEST_P(ReadAccepted, GivesTheNearestExtendedValue)
 {
     const ReadCase& c = GetParam();
     EXPECT_TRUE(SameBits(c.expected, ParseNumberText(c.text, '.'))) << "text: " << c.text;
-    long double value = 42.0L;
+    Extended value{42, 7, true};
     EXPECT_EQ(ReadStatus::Number, ReadNumberText(c.text, '.', value));
     EXPECT_TRUE(SameBits(c.expected, value)) << "text: " << c.text;
 }
@@ -83,37 +96,44 @@ const std::string kThousandZeros(1000, '0');
 INSTANTIATE_TEST_SUITE_P(
     NumberText, ReadAccepted,
     ::testing::Values(
-        ReadCase{"Decimal", "12.5", 12.5L}, ReadCase{"SpaceBefore", " 7", 7.0L},
-        ReadCase{"SpacesAround", "   7  ", 7.0L}, ReadCase{"PlusSign", "+5", 5.0L},
-        ReadCase{"LeadingZeros", "007", 7.0L}, ReadCase{"ZerosBothSides", "00.50", 0.5L},
-        ReadCase{"NoIntegerPart", ".5", 0.5L}, ReadCase{"NoFractionPart", "5.", 5.0L},
-        ReadCase{"Exponent", "1e3", 1000.0L}, ReadCase{"CapitalExponent", "1E3", 1000.0L},
-        ReadCase{"PlusExponent", "1e+3", 1000.0L},
-        ReadCase{"ExponentLeadingZeros", "1e003", 1000.0L},
-        ReadCase{"NegativeExponent", "25e-1", 2.5L}, ReadCase{"LoneSeparator", ".", 0.0L},
-        ReadCase{"LoneSeparatorWithExponent", ".e5", 0.0L}, ReadCase{"NegativeZero", "-0", -0.0L},
-        ReadCase{"NegativeLoneSeparator", "-.", -0.0L},
-        ReadCase{"NegativeZeroWithExponent", "-0e7", -0.0L},
-        ReadCase{"ExponentLetterOnly", "5e", 5.0L}, ReadCase{"ExponentSignOnlyPlus", "5e+", 5.0L},
-        ReadCase{"ExponentSignOnlyMinus", "5e-", 5.0L}, ReadCase{"OneTenth", "0.1", 0.1L},
-        ReadCase{"EighteenDigitsExactly", "123456789012345678", 123456789012345678.0L},
-        ReadCase{"LargestUint64", "18446744073709551615", 18446744073709551615.0L},
-        ReadCase{"JustAboveUint64", "18446744073709551617", 18446744073709551617.0L},
-        ReadCase{"TwentySevenFractionDigits", "0.000000000000000000000000001", 1e-27L},
-        ReadCase{"BeyondDoubleRange", "1e500", 1e500L},
-        ReadCase{"BelowDoubleRange", "1e-400", 1e-400L},
-        ReadCase{"NearTopOfExtendedRange", "1e4932", 1e4932L},
-        ReadCase{"ExtendedSubnormal", "1e-4940", 1e-4940L},
-        ReadCase{"ExponentStopsAt4999Negative", "1e-4999", 0.0L},
+        ReadCase{"Decimal", "12.5", Nearest("12.5")}, ReadCase{"SpaceBefore", " 7", Nearest("7.0")},
+        ReadCase{"SpacesAround", "   7  ", Nearest("7.0")},
+        ReadCase{"PlusSign", "+5", Nearest("5.0")}, ReadCase{"LeadingZeros", "007", Nearest("7.0")},
+        ReadCase{"ZerosBothSides", "00.50", Nearest("0.5")},
+        ReadCase{"NoIntegerPart", ".5", Nearest("0.5")},
+        ReadCase{"NoFractionPart", "5.", Nearest("5.0")},
+        ReadCase{"Exponent", "1e3", Nearest("1000.0")},
+        ReadCase{"CapitalExponent", "1E3", Nearest("1000.0")},
+        ReadCase{"PlusExponent", "1e+3", Nearest("1000.0")},
+        ReadCase{"ExponentLeadingZeros", "1e003", Nearest("1000.0")},
+        ReadCase{"NegativeExponent", "25e-1", Nearest("2.5")},
+        ReadCase{"LoneSeparator", ".", Nearest("0.0")},
+        ReadCase{"LoneSeparatorWithExponent", ".e5", Nearest("0.0")},
+        ReadCase{"NegativeZero", "-0", Nearest("-0.0")},
+        ReadCase{"NegativeLoneSeparator", "-.", Nearest("-0.0")},
+        ReadCase{"NegativeZeroWithExponent", "-0e7", Nearest("-0.0")},
+        ReadCase{"ExponentLetterOnly", "5e", Nearest("5.0")},
+        ReadCase{"ExponentSignOnlyPlus", "5e+", Nearest("5.0")},
+        ReadCase{"ExponentSignOnlyMinus", "5e-", Nearest("5.0")},
+        ReadCase{"OneTenth", "0.1", Nearest("0.1")},
+        ReadCase{"EighteenDigitsExactly", "123456789012345678", Nearest("123456789012345678.0")},
+        ReadCase{"LargestUint64", "18446744073709551615", Nearest("18446744073709551615.0")},
+        ReadCase{"JustAboveUint64", "18446744073709551617", Nearest("18446744073709551617.0")},
+        ReadCase{"TwentySevenFractionDigits", "0.000000000000000000000000001", Nearest("1e-27")},
+        ReadCase{"BeyondDoubleRange", "1e500", Nearest("1e500")},
+        ReadCase{"BelowDoubleRange", "1e-400", Nearest("1e-400")},
+        ReadCase{"NearTopOfExtendedRange", "1e4932", Nearest("1e4932")},
+        ReadCase{"ExtendedSubnormal", "1e-4940", Nearest("1e-4940")},
+        ReadCase{"ExponentStopsAt4999Negative", "1e-4999", Nearest("0.0")},
         ReadCase{"LongFractionOfZerosThenOne", "0." + kThousandZeros + kThousandZeros + "1",
-                 1e-2001L},
+                 Nearest("1e-2001")},
         ReadCase{"ManyZerosThenOneIsZero",
                  "0." + kThousandZeros + kThousandZeros + kThousandZeros + kThousandZeros
                      + kThousandZeros + "1",
-                 0.0L},
-        ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", 1.0L},
+                 Nearest("0.0")},
+        ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", Nearest("1.0")},
         ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288",
-                 -3.14159265358979323846264338327950288L}),
+                 Nearest("-3.14159265358979323846264338327950288")}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
 TEST(ReadRejected, TextsThatAreNotNumbers)
@@ -168,9 +188,9 @@ TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
 
 TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted)
 {
-    EXPECT_TRUE(SameBits(1.5L, ParseNumberText("1,5", ',')));
+    EXPECT_TRUE(SameBits(Nearest("1.5"), ParseNumberText("1,5", ',')));
     EXPECT_TRUE(Rejects("1.5", ','));
-    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-,", ',')));
+    EXPECT_TRUE(SameBits(Nearest("-0"), ParseNumberText("-,", ',')));
     EXPECT_TRUE(Rejects("1,5", '.'));
 }
 
@@ -222,9 +242,10 @@ void ExpectReadsLikeReference(const std::string& digits, long k, std::mt19937_64
         EXPECT_TRUE(Rejects(text, sep)) << "text: " << text;
         return;
     }
-    long double actual = 0;
+    Extended actual;
     ASSERT_NO_THROW(actual = ParseNumberText(text, sep)) << "text: " << text;
-    const long double signedExpected = text[0] == '-' ? -*expected : *expected;
+    Extended signedExpected = *expected;
+    signedExpected.negative = text[0] == '-';
     ASSERT_TRUE(SameBits(signedExpected, actual)) << "text: " << text;
 }
 
@@ -324,7 +345,7 @@ void ExpectLongReadsLikeReference(const LongCase& c)
     const std::string text = LongText(c);
     const auto expected = reference::ReadExtended(c.digits + "e" + std::to_string(c.k));
     ASSERT_TRUE(expected.has_value()) << c.name;
-    long double actual = 0;
+    Extended actual;
     ASSERT_NO_THROW(actual = ParseNumberText(text, '.')) << c.name;
     EXPECT_TRUE(SameBits(*expected, actual)) << c.name;
 }
@@ -362,14 +383,15 @@ TEST(ReadReference, LongDigitStringsWithFarNegativeExponentMatchMpfr)
 TEST(ReadLongDigits, ValuesNamedForTheMendedRule)
 {
     // 1.000...0005e-220 with 4899 zeros: k = -5120, and the value is 1e-220.
-    EXPECT_TRUE(SameBits(1e-220L, ParseNumberText("1." + std::string(4899, '0') + "5e-220", '.')));
-    EXPECT_TRUE(
-        SameBits(-1e-220L, ParseNumberText("-1," + std::string(4899, '0') + "5e-220", ',')));
+    EXPECT_TRUE(SameBits(Nearest("1e-220"),
+                         ParseNumberText("1." + std::string(4899, '0') + "5e-220", '.')));
+    EXPECT_TRUE(SameBits(Nearest("-1e-220"),
+                         ParseNumberText("-1," + std::string(4899, '0') + "5e-220", ',')));
     // Below half the smallest subnormal, however many digits: zero, and the sign kept;
     // just above it, the smallest subnormal.
-    EXPECT_TRUE(SameBits(0.0L, ParseNumberText(LongText(HalfSubnormal(false)), '.')));
-    EXPECT_TRUE(SameBits(-0.0L, ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
-    EXPECT_TRUE(SameBits(std::numeric_limits<long double>::denorm_min(),
+    EXPECT_TRUE(SameBits(Nearest("0"), ParseNumberText(LongText(HalfSubnormal(false)), '.')));
+    EXPECT_TRUE(SameBits(Nearest("-0"), ParseNumberText("-0." + Ones(4000) + "e-4999", '.')));
+    EXPECT_TRUE(SameBits(Extended{1, Extended::kSubnormalExponent, false},
                          ParseNumberText(LongText(HalfSubnormal(true)), '.')));
 }
 
@@ -440,8 +462,8 @@ TEST(WriteSeparator, CommaInFixedAndScientific)
 
 TEST(WriteReadBack, KeepsOnlyFifteenDigits)
 {
-    EXPECT_TRUE(
-        SameBits(0.333333333333333L, ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
+    EXPECT_TRUE(SameBits(Nearest("0.333333333333333"),
+                         ParseNumberText(FormatNumberText(1.0 / 3.0, '.'), '.')));
 }
 
 // The 15 digits and E that a written text carries, recovered from the text alone.
