@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Writes the feeds whose answers must be the same on every machine: CODE<TAB>TEXT lines
-over the 24 codes (and two that change nothing), and TEXT lines for one code at a time.
+over the 24 codes (and two that change nothing), TEXT lines for one code at a time, and
+the bits of doubles for the writer alone.
 The texts are the edges of reading and writing (19 and 20 significant digits, exponents
 near 27 and 28, both ends of double and of the extended format, long digit strings,
 separators and text that is not a number) and seeded random numbers, the same each run.
 Usage: make-feeds.py DIR"""
 
 import random
+import struct
 import sys
 
 EDGES = [
@@ -50,6 +52,21 @@ def random_number(rng: random.Random) -> str:
     return f"{sign}{digits}e{exponent}"
 
 
+def double_bits(rng: random.Random) -> list[int]:
+    """Both ends of the subnormals and normals, the neighbours of every power of ten,
+    and random finite doubles of either sign."""
+    bits = [0, 1, 2, 0x000FFFFFFFFFFFFF, 0x0010000000000000, 0x3FF0000000000000,
+            0x7FEFFFFFFFFFFFFF, 0x7FEFFFFFFFFFFFFE]
+    for k in range(-323, 309):
+        b = struct.unpack("<Q", struct.pack("<d", float(f"1e{k}")))[0]
+        bits += [b - 1, b, b + 1]
+    while len(bits) < 6000:
+        b = rng.getrandbits(64)
+        if (b >> 52) & 0x7FF != 0x7FF:
+            bits.append(b)
+    return bits + [b | (1 << 63) for b in bits[:2000]]
+
+
 def main() -> None:
     out = sys.argv[1]
     rng = random.Random(27)
@@ -63,6 +80,8 @@ def main() -> None:
         feed.write("24\n\tno code\n99999\t1\n")
     with open(f"{out}/texts.feed", "w", encoding="ascii", newline="\n") as feed:
         feed.write("".join(text + "\n" for text in texts))
+    with open(f"{out}/doubles.feed", "w", encoding="ascii", newline="\n") as feed:
+        feed.write("".join(f"{b:016x}\n" for b in double_bits(rng)))
 
 
 main()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The core, orvane-convert and their tests cross-built for another Debian architecture
-# with Debian's cross compiler, run under qemu-user, and orvane-convert's answers to the
-# feeds of make-feeds.py compared byte for byte with those of this machine's build.
+# with Debian's cross compiler and run under qemu-user; the writer's texts and
+# orvane-convert's answers to the feeds of make-feeds.py compared byte for byte with
+# those of this machine's build.
 # Installs what it needs through apt (the cross compiler, qemu-user; for arm64 the
 # multiarch MPFR and GMP). A step that cannot run here prints SKIPPED and the reason.
 # Usage: tests/cross/run.sh arm64|s390x [native orvane-convert, default
@@ -77,54 +78,82 @@ if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
 fi
 
 # The core alone, its tests and orvane-convert, warnings as errors as in the release build.
-logged "$dir/configure.log" cmake -S "$top" -B "$dir/build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DORVANE_CORE_ONLY=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON \
-  -DGTest_DIR="$gtest/install/lib/cmake/GTest"
-grep -o 'SKIPPED: .*' "$dir/configure.log" | sed "s/^SKIPPED: /SKIPPED: $arch: /" || true
-logged "$dir/build.log" cmake --build "$dir/build" -j 2
+configure=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DORVANE_CORE_ONLY=ON -DORVANE_BENCH=OFF -DORVANE_WERROR=ON
+  -DGTest_DIR="$gtest/install/lib/cmake/GTest")
+targets=(all)
+if [ "$arch" = s390x ]; then
+  # No GMP or MPFR for s390x here, and the core links both (the reader, and the writer
+  # for its rare doubles): configured with names in their place, only what does not
+  # link the core is built.
+  configure+=(-DMPFR_LIB=no-s390x-mpfr -DGMP_LIB=no-s390x-gmp -DMPFR_INCLUDE=no-s390x-mpfr)
+  targets=(orvane_base_test orvane_line_buffer_test)
+  skip "the core, orvane-convert and their tests: they link GMP and MPFR, which have no s390x build on this machine"
+fi
+logged "$dir/configure.log" cmake -S "$top" -B "$dir/build" -G Ninja "${configure[@]}"
+logged "$dir/build.log" cmake --build "$dir/build" -j 2 --target "${targets[@]}"
 echo "ok   $arch: built ($((SECONDS - start)) s)"
 
-# Each test binary under the emulator (CMAKE_CROSSCOMPILING_EMULATOR), in the locale
-# the native tests use.
-if ctest --test-dir "$dir/build" -j 2 --output-on-failure >"$dir/ctest.log" 2>&1; then
+# Each test under the emulator (CMAKE_CROSSCOMPILING_EMULATOR); on s390x the test
+# programs that were built.
+ctest_args=()
+[ "$arch" = s390x ] && ctest_args=(-R '^(Exception|MessageText|RaiseAddress|LineBuffer)[.]')
+if ctest --test-dir "$dir/build" -j 2 --output-on-failure "${ctest_args[@]}" \
+  >"$dir/ctest.log" 2>&1; then
   echo "ok   $arch: $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log")"
 else
   tail -60 "$dir/ctest.log"
   fail "ctest under $qemu"
 fi
 
-# The same answers as this machine's build, byte for byte.
-convert=$dir/build/app/convert/orvane-convert
-if [ ! -x "$native" ]; then
-  skip "the feeds: no native orvane-convert at $native to compare with (build it first)"
-elif [ ! -x "$convert" ]; then
-  skip "the feeds: orvane-convert was not built for $arch"
-else
-  feeds=$dir/feeds
-  mkdir -p "$feeds"
-  python3 tests/cross/make-feeds.py "$feeds"
-  # answers PROGRAM...: every feed through the program, one file of answers with the
-  # exit codes.
-  answers() {
-    local code
-    for separator in . ','; do
-      LC_ALL=C "$@" --separator="$separator" <"$feeds/codes.feed" || echo "exit $?"
-      for code in 0 "in to mm" 9 14 18 19 23; do
-        LC_ALL=C "$@" --separator="$separator" "$code" <"$feeds/texts.feed" || echo "exit $?"
-      done
-    done
-    LC_ALL=C "$@" "mm to in" 304.8 || echo "exit $?"
-  }
-  answers "$native" >"$feeds/native.answers" 2>&1
-  answers "$qemu" -L "/usr/$triplet" "$convert" >"$feeds/$arch.answers" 2>&1
-  lines=$(wc -l <"$feeds/native.answers")
-  if cmp -s "$feeds/native.answers" "$feeds/$arch.answers"; then
-    echo "ok   $arch: orvane-convert gives this machine's $lines answer lines, byte for byte"
+# same WHAT NATIVE-ANSWERS ANSWERS: the answers of this machine's build, byte for byte.
+same() {
+  if cmp -s "$2" "$3"; then
+    echo "ok   $arch: $1: this machine's $(wc -l <"$2") lines, byte for byte"
   else
-    diff "$feeds/native.answers" "$feeds/$arch.answers" | head -20
-    fail "orvane-convert's answers differ from this machine's"
+    diff "$2" "$3" | head -20
+    fail "$1: the answers differ from this machine's"
   fi
+}
+feeds=$dir/feeds
+mkdir -p "$feeds"
+python3 tests/cross/make-feeds.py "$feeds"
+emulated=("$qemu" -L "/usr/$triplet")
+
+# The writer alone, on the bits of doubles.
+write_doubles=$(dirname "$native")/../../tests/cross/orvane_write_doubles
+if [ "$arch" = s390x ]; then
+  : # said above
+elif [ ! -x "$write_doubles" ]; then
+  skip "the writer's texts: no native orvane_write_doubles at $write_doubles to compare with"
+else
+  "$write_doubles" <"$feeds/doubles.feed" >"$feeds/native.texts"
+  "${emulated[@]}" "$dir/build/tests/cross/orvane_write_doubles" <"$feeds/doubles.feed" \
+    >"$feeds/$arch.texts" || fail "orvane_write_doubles under $qemu"
+  same "the writer's texts of $(wc -l <"$feeds/doubles.feed") doubles" \
+    "$feeds/native.texts" "$feeds/$arch.texts"
+fi
+
+# orvane-convert on every feed, one file of answers with the exit codes.
+convert=$dir/build/app/convert/orvane-convert
+answers() {
+  local code
+  for separator in . ','; do
+    LC_ALL=C "$@" --separator="$separator" <"$feeds/codes.feed" || echo "exit $?"
+    for code in 0 "in to mm" 9 14 18 19 23; do
+      LC_ALL=C "$@" --separator="$separator" "$code" <"$feeds/texts.feed" || echo "exit $?"
+    done
+  done
+  LC_ALL=C "$@" "mm to in" 304.8 || echo "exit $?"
+}
+if [ "$arch" = s390x ]; then
+  : # said above
+elif [ ! -x "$native" ]; then
+  skip "the feeds: no native orvane-convert at $native to compare with (build it first)"
+else
+  answers "$native" >"$feeds/native.answers" 2>&1
+  answers "${emulated[@]}" "$convert" >"$feeds/$arch.answers" 2>&1
+  same "orvane-convert's answers" "$feeds/native.answers" "$feeds/$arch.answers"
 fi
 
 echo "     ($arch: $((SECONDS - start)) s)"
