@@ -84,11 +84,22 @@ configure=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=(all)
 if [ "$arch" = s390x ]; then
   # No GMP or MPFR for s390x here, and the core links both (the reader, and the writer
-  # for its rare doubles): configured with names in their place, only what does not
-  # link the core is built.
-  configure+=(-DMPFR_LIB=no-s390x-mpfr -DGMP_LIB=no-s390x-gmp -DMPFR_INCLUDE=no-s390x-mpfr)
-  targets=(orvane_base_test orvane_line_buffer_test)
-  skip "the core, orvane-convert and their tests: they link GMP and MPFR, which have no s390x build on this machine"
+  # for its rare doubles): orvane-convert and the tests that read cannot link. The
+  # writer alone still runs: the core compiles against this machine's gmp.h (the same
+  # declarations on every 64-bit Debian architecture, the compiler's name aside), an
+  # empty library stands in for both, and the writer's program links with their
+  # symbols unresolved and bound lazily. Were a double to need the fallback, the program
+  # would stop there with "symbol lookup error", and its texts would differ.
+  stand_in=$dir/stand-in
+  mkdir -p "$stand_in/include"
+  cp "/usr/include/$(gcc -print-multiarch)/gmp.h" "$stand_in/include/"
+  rm -f "$stand_in/libnone.a"
+  "$triplet-ar" rc "$stand_in/libnone.a"
+  configure+=(-DCMAKE_CXX_FLAGS="-isystem $stand_in/include" -DMPFR_INCLUDE=/usr/include
+    -DMPFR_LIB="$stand_in/libnone.a" -DGMP_LIB="$stand_in/libnone.a"
+    -DCMAKE_EXE_LINKER_FLAGS="-Wl,--unresolved-symbols=ignore-in-object-files -Wl,-z,lazy")
+  targets=(orvane_base_test orvane_line_buffer_test orvane_write_doubles)
+  skip "orvane-convert, its tests and the core's tests: they link GMP and MPFR, which have no s390x build on this machine"
 fi
 logged "$dir/configure.log" cmake -S "$top" -B "$dir/build" -G Ninja "${configure[@]}"
 logged "$dir/build.log" cmake --build "$dir/build" -j 2 --target "${targets[@]}"
@@ -122,9 +133,7 @@ emulated=("$qemu" -L "/usr/$triplet")
 
 # The writer alone, on the bits of doubles.
 write_doubles=$(dirname "$native")/../../tests/cross/orvane_write_doubles
-if [ "$arch" = s390x ]; then
-  : # said above
-elif [ ! -x "$write_doubles" ]; then
+if [ ! -x "$write_doubles" ]; then
   skip "the writer's texts: no native orvane_write_doubles at $write_doubles to compare with"
 else
   "$write_doubles" <"$feeds/doubles.feed" >"$feeds/native.texts"
