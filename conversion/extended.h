@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The 80-bit extended format as a value of our own, in integer arithmetic only: the same
 // answers on every processor and under any floating-point state of the process.
@@ -15,7 +17,6 @@ struct Extended {
     bool negative = false;
 
     static constexpr std::int32_t kSubnormalExponent = -16445;
-    static constexpr std::int32_t kMaxExponent = 16320;
 
     friend bool operator==(const Extended&, const Extended&) = default;
 };
@@ -38,20 +39,135 @@ constexpr Divisor MakeDivisor(Extended value) noexcept
     return {value, static_cast<std::uint64_t>(all / value.significand)};
 }
 
-// Exactly a double's value.
-Extended ExtendedFromDouble(double x) noexcept;
+namespace extended_detail {
+
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
+
+// kept x 2^exponent, one unit up where `up`; an all-ones significand rounded up becomes the
+// next power of two.
+inline Extended Rounded(bool negative, std::uint64_t kept, std::int32_t exponent, bool up) noexcept
+{
+    kept += up ? 1 : 0;
+    if (kept == 0) {
+        kept = kTopBit;
+        ++exponent;
+    }
+    return {kept, exponent, negative};
+}
+
+// Whether the bits below the kept ones, `rest` from the top of a word, round it up: above
+// one half, or one half with an odd significand.
+inline bool RoundsUp(std::uint64_t rest, std::uint64_t kept) noexcept
+{
+    return rest > kTopBit || (rest == kTopBit && (kept & 1) != 0);
+}
+
+bool RoundToDoubleRarely(Extended value, double& result) noexcept;
+
+}  // namespace extended_detail
+
+// Exactly a double's value. x is finite.
+inline Extended ExtendedFromDouble(double x) noexcept
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased != 0) [[likely]]
+        return {(fraction << 11) | extended_detail::kTopBit, biased - 1086, negative};
+    if (fraction == 0)
+        return {0, Extended::kSubnormalExponent, negative};
+    // A subnormal double is a normal extended value: its leading bit goes up to bit 63.
+    const int shift = std::countl_zero(fraction);
+    return {fraction << shift, -1074 - shift, negative};
+}
 
 // s x 2^exponent (s > 0) rounded to extended, to nearest with ties to even. The callers
 // keep the result among the normal values.
-Extended RoundToExtended(bool negative, UInt128 s, std::int32_t exponent) noexcept;
+inline Extended RoundToExtended(bool negative, UInt128 s, std::int32_t exponent) noexcept
+{
+    const auto high = static_cast<std::uint64_t>(s >> 64);
+    const int lead = high != 0 ? 127 - std::countl_zero(high)
+                               : 63 - std::countl_zero(static_cast<std::uint64_t>(s));
+    if (lead <= 63)
+        return {static_cast<std::uint64_t>(s) << (63 - lead), exponent - (63 - lead), negative};
+    const int shift = lead - 63;
+    const auto kept = static_cast<std::uint64_t>(s >> shift);
+    const auto rest = static_cast<std::uint64_t>(s << (128 - shift) >> 64);
+    return extended_detail::Rounded(negative, kept, exponent + shift,
+                                    extended_detail::RoundsUp(rest, kept));
+}
 
 // a x b, a / b and a + b rounded to extended, to nearest with ties to even, for finite
 // operands whose results stay among the normal values (those of the conversion rows and
-// of reading short texts: magnitudes between about 2^-1100 and 2^1100). b is normal.
-Extended Multiply(Extended a, Extended b) noexcept;
-Extended Divide(Extended a, const Divisor& b) noexcept;
+// of reading short texts: magnitudes between about 2^-1100 and 2^1100). b is normal, and
+// so is a unless it is zero.
+inline Extended Multiply(Extended a, Extended b) noexcept
+{
+    const bool negative = a.negative != b.negative;
+    if (a.significand == 0)
+        return {0, Extended::kSubnormalExponent, negative};
+    // Two significands of 64 bits with their top bits set: a product of 127 or 128 bits.
+    const UInt128 product = static_cast<UInt128>(a.significand) * b.significand;
+    const auto top = static_cast<int>(product >> 127);
+    const auto kept = static_cast<std::uint64_t>(product >> (63 + top));
+    const std::uint64_t rest = static_cast<std::uint64_t>(product) << (1 - top);
+    return extended_detail::Rounded(negative, kept, a.exponent + b.exponent + 63 + top,
+                                    extended_detail::RoundsUp(rest, kept));
+}
+
+inline Extended Divide(Extended a, const Divisor& b) noexcept
+{
+    const bool negative = a.negative != b.value.negative;
+    if (a.significand == 0)
+        return {0, Extended::kSubnormalExponent, negative};
+    const std::uint64_t d = b.value.significand;
+    // The dividend a x 2^63 or a x 2^64, whichever makes a quotient of exactly 64 bits;
+    // its high word is below d, as the division needs.
+    const int up = a.significand >= d ? 63 : 64;
+    const UInt128 u = static_cast<UInt128>(a.significand) << up;
+    const auto u1 = static_cast<std::uint64_t>(u >> 64);
+    const auto u0 = static_cast<std::uint64_t>(u);
+    // The quotient estimated from the reciprocal is at most one too small or one too big.
+    const UInt128 estimate = static_cast<UInt128>(b.reciprocal) * u1 + u;
+    auto q = static_cast<std::uint64_t>(estimate >> 64) + 1;
+    std::uint64_t r = u0 - q * d;
+    // One too big about half the time: corrected without a branch, which would be a coin
+    // toss for the processor.
+    const std::uint64_t tooBig =
+        0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(estimate));
+    q += tooBig;
+    r += tooBig & d;
+    if (r >= d) [[unlikely]] {
+        ++q;
+        r -= d;
+    }
+    // To nearest by the remainder against d - r, ties to even. The quotient never rounds
+    // up to 2^64: it is at most 2^64 - 1 only where a >= d, and then r < d / 2.
+    q += static_cast<std::uint64_t>(r > d - r) | (static_cast<std::uint64_t>(r == d - r) & q & 1);
+    return {q, a.exponent - b.value.exponent - up, negative};
+}
+
 Extended Add(Extended a, Extended b) noexcept;
 
 // The value rounded to double, to nearest with ties to even, subnormals included; false
 // where the magnitude is at least 2^1024 - 2^970, which would round to infinity.
-bool TryRoundToDouble(Extended value, double& result) noexcept;
+inline bool TryRoundToDouble(Extended value, double& result) noexcept
+{
+    // The usual case: a normal value whose leading bit lies where doubles are normal, so
+    // the double keeps the top 53 bits, rounded on the 11 below them.
+    const std::int32_t lead = value.exponent + 63;
+    if ((value.significand >> 63) == 0 || lead < -1022 || lead > 1023) [[unlikely]]
+        return extended_detail::RoundToDoubleRarely(value, result);
+    const std::uint64_t s = value.significand;
+    const std::uint64_t kept = (s >> 11) + (((s & 0x7ff) + ((s >> 11) & 1) + 0x3ff) >> 11);
+    // The leading bit adds one to the biased exponent field, so a carry out of the
+    // significand moves on to the next binade by itself.
+    const std::uint64_t bits = (static_cast<std::uint64_t>(lead + 1022) << 52) + kept;
+    if (bits >= 0x7ff0000000000000ULL)
+        return false;
+    const std::uint64_t withSign = bits | (static_cast<std::uint64_t>(value.negative) << 63);
+    std::memcpy(&result, &withSign, sizeof result);
+    return true;
+}

@@ -90,7 +90,7 @@ int LeadingZeros(UInt128 x) noexcept
 
 // M x 10^k for M < 2^64 and |k| <= 27, rounded once: M x 5^k < 2^127 is exact, and
 // M / 10^-k is one correctly rounded division.
-Extended ScaledExactly(std::uint64_t m, int k, bool negative) noexcept
+[[gnu::always_inline]] inline Extended ScaledExactly(std::uint64_t m, int k, bool negative) noexcept
 {
     if (k >= 0)
         return RoundToExtended(
@@ -234,8 +234,8 @@ bool ScaledByTable(std::uint64_t m, int k, bool negative, Extended& value) noexc
 // pass; returns the first character that is not a digit. A digit past M's first 19 can
 // change the value only through the slow paths, which read the text again, so it is only
 // checked.
-const char* AccumulateDigits(const char* p, const char* const end, std::uint64_t& m,
-                             std::size_t& room) noexcept
+[[gnu::always_inline]] inline const char*
+AccumulateDigits(const char* p, const char* const end, std::uint64_t& m, std::size_t& room) noexcept
 {
     const char* const begin = p;
     const char* const stop = p + std::min(room, static_cast<std::size_t>(end - p));
@@ -486,11 +486,10 @@ bool EighteenDigitsExactly(std::uint64_t bits, std::uint64_t& n, int& e) noexcep
     // to a tie only where that quotient is odd.
     const int right = -shift;
     const UInt128 halfLess = (static_cast<UInt128>(1) << (right - 1)) - 1;
+    // N never rounds up to 10^18 here: that needs a within 5 x 10^-19 of its relative
+    // distance below a power of ten, and the double below each of 10^-9 .. 10^18 lies
+    // farther (a test checks each).
     n = static_cast<std::uint64_t>((scaled + halfLess + ((scaled >> right) & 1)) >> right);
-    if (n == kTenTo18) {  // 999...9.5 rounds up to a new digit
-        n = kTenTo17;
-        ++e;
-    }
     return true;
 }
 

@@ -217,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // range overflows under every code.
         Require(accepted && result.ptr == out);
         if (code >= 24)
-            Require(std::fabs(read) >= kDoubleOverflowBound);
+            Require(!AsDouble(read));
         try {
             ConvertTextTo(out, text, code, separator);
             Require(false);
@@ -225,7 +225,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         break;
     }
-    if (accepted && std::fabs(read) >= kDoubleOverflowBound)
+    if (accepted && !AsDouble(read))
         Require(result.status == ConvertStatus::Overflow);
     return 0;
 }

@@ -168,6 +168,9 @@ TEST(ApplyConversion, TemperatureFormulas)
     // Exact where the arithmetic is: no 5/9 or 1.8 folded in.
     EXPECT_EQ(100.0, ApplyConversion(18, 212.0));
     EXPECT_EQ(212.0, ApplyConversion(19, 100.0));
+    // 32 - 32 cancels exactly, to +0 (an exact difference of zero is never -0), and 0 x 5
+    // and 0 / 9 keep that sign.
+    EXPECT_EQ(Bits(0.0), Bits(ApplyConversion(18, 32.0)));
 }
 
 TEST(ApplyConversion, ZeroConvertsToZeroInEveryFactorRow)

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/exception.h"
+#include "conversion/conversion_table.h"
+#include "conversion/convert_text.h"
 #include "tests/conversion/mpfr_reference.h"
 
 namespace {
@@ -132,6 +134,12 @@ INSTANTIATE_TEST_SUITE_P(
                      + kThousandZeros + "1",
                  Nearest("0.0")},
         ReadCase{"TrailingZerosCountAsDigits", "1" + kThousandZeros + "e-1000", Nearest("1.0")},
+        // Past 19 digits all zeros still read as zero, with the sign.
+        ReadCase{"TwentyTwoZeros", "-000000000000000000000.0", Nearest("-0")},
+        // M x 10^29 lies just below 2^160, so the 64 bits of the table's product are all
+        // ones and round up into the next power of two.
+        ReadCase{"TableProductCarriesIntoNextPower", "7307508186654514591e29",
+                 Nearest("7307508186654514591e29")},
         ReadCase{"NegativeLongText", "-3.14159265358979323846264338327950288",
                  Nearest("-3.14159265358979323846264338327950288")}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
@@ -300,6 +308,21 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
     }
 }
 
+// Short texts within a few 2^-64 of a unit below a midpoint between extended neighbours,
+// where the table's 128-bit product cannot decide the rounding and MPFR does (found by
+// solving M x 5^k mod 2^t near 2^(t-1) for 19-digit M).
+TEST(ReadReference, NearTiesTheTableLeavesUndecidedMatchMpfr)
+{
+    std::mt19937_64 random(28);
+    for (const char* digits : {"1193946226197296399e28", "4866885152303026953e30",
+                               "9381581452852350911e35", "2643091586270231847e29"}) {
+        const std::string text(digits);
+        const std::size_t e = text.find('e');
+        ExpectReadsLikeReference(text.substr(0, e), std::stol(text.substr(e + 1)), random);
+        EXPECT_TRUE(SameBits(Nearest(text), ParseNumberText(text, '.'))) << text;
+    }
+}
+
 // A long M lifts a far negative k back into range: the magnitude is zero only where
 // M x 10^k rounds to zero in extended, below half the smallest subnormal (2^-16446).
 // Every text here has k <= -5120 and is written "0.<digits>e<x>", so x = k + digits.
@@ -395,6 +418,21 @@ TEST(ReadLongDigits, ValuesNamedForTheMendedRule)
                          ParseNumberText(LongText(HalfSubnormal(true)), '.')));
 }
 
+// The worked examples of docs/design.md, "Reading and writing numbers".
+TEST(NumberText, DesignNoteExamples)
+{
+    EXPECT_TRUE(SameBits(Extended{0xcccccccccccccccd, -67, false}, ParseNumberText("0.1", '.')));
+    EXPECT_TRUE(SameBits(Extended{0x9dc5ada82b70b59e, 41, false}, ParseNumberText("25e30", '.')));
+    EXPECT_TRUE(SameBits(Extended{std::uint64_t{1} << 63, 96, false},
+                         ParseNumberText("7307508186654514591e29", '.')));
+    EXPECT_EQ("943.960236220472", ConvertText("23976.59", 1, '.'));
+    double zero = -1;
+    ASSERT_TRUE(TryApplyConversion(18, 32.0, zero));
+    EXPECT_FALSE(std::signbit(zero));
+    EXPECT_EQ("0", ConvertText("32", 18, '.'));
+    EXPECT_EQ("1E153", FormatNumberText(1e153, '.'));  // the double nearest 10^153 lies below it
+}
+
 // ---- Writing --------------------------------------------------------------------------
 
 struct WriteCase {
@@ -417,32 +455,33 @@ TEST_P(Write, FifteenDigitsFixedOrScientific)
 
 INSTANTIATE_TEST_SUITE_P(
     NumberText, Write,
-    ::testing::Values(WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"},
-                      WriteCase{"One", 1.0, "1"}, WriteCase{"Hundred", 100.0, "100"},
-                      WriteCase{"NegativeDecimal", -12.5, "-12.5"}, WriteCase{"Inch", 25.4, "25.4"},
-                      WriteCase{"NegativeHalf", -0.5, "-0.5"},
-                      WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"},
-                      WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
-                      WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
-                      WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
-                      WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
-                      WriteCase{"TenToFifteen", 1e15, "1E15"},
-                      WriteCase{"TenToSixteen", 1e16, "1E16"},
-                      WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
-                      WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
-                      WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
-                      WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
-                      WriteCase{"SmallestFixed", 0.0001, "0.0001"},
-                      WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
-                      WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
-                      WriteCase{"LargestScientificSmall", 0.00001, "1E-5"},
-                      WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
-                      WriteCase{"HundredthPower", 1e100, "1E100"},
-                      WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
-                      WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
-                      WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
-                      WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
-                      WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"}),
+    ::testing::Values(
+        WriteCase{"Zero", 0.0, "0"}, WriteCase{"NegativeZero", -0.0, "0"},
+        WriteCase{"One", 1.0, "1"}, WriteCase{"Hundred", 100.0, "100"},
+        WriteCase{"NegativeDecimal", -12.5, "-12.5"}, WriteCase{"Inch", 25.4, "25.4"},
+        WriteCase{"NegativeHalf", -0.5, "-0.5"}, WriteCase{"SumOfTenths", 0.1 + 0.2, "0.3"},
+        WriteCase{"OneThird", 1.0 / 3.0, "0.333333333333333"},
+        WriteCase{"TwoThirds", 2.0 / 3.0, "0.666666666666667"},
+        WriteCase{"FifteenNines", 999999999999999.0, "999999999999999"},
+        WriteCase{"FifteenNinesAndAHalfCarries", 999999999999999.5, "1E15"},
+        WriteCase{"TenToFifteen", 1e15, "1E15"}, WriteCase{"TenToSixteen", 1e16, "1E16"},
+        WriteCase{"SixteenDigits", 1234567890123456.0, "1.23456789012346E15"},
+        WriteCase{"FixedRoundsUp", 123456789012345.6, "123456789012346"},
+        WriteCase{"FixedWithFraction", 12345678901234.56, "12345678901234.6"},
+        WriteCase{"CarryIntoNewDigit", 99999.99999999999, "100000"},
+        WriteCase{"SmallestFixed", 0.0001, "0.0001"},
+        WriteCase{"SmallFixed", 0.000123456, "0.000123456"},
+        WriteCase{"JustBelowSmallestFixed", 0x1.a36e2eb1c432cp-14, "0.0001"},
+        WriteCase{"LargestScientificSmall", 0.00001, "1E-5"},
+        WriteCase{"ScientificFraction", 0.000015, "1.5E-5"},
+        WriteCase{"HundredthPower", 1e100, "1E100"},
+        WriteCase{"NegativeHundredthPower", 1e-100, "1E-100"},
+        WriteCase{"SmallestSubnormal", 0x1p-1074, "4.94065645841247E-324"},
+        WriteCase{"LargestDouble", 0x1.fffffffffffffp+1023, "1.79769313486232E308"},
+        WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
+        WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"},
+        // 1e153 lies below 10^153, within half an 18th digit of it.
+        WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
 // The examples in number_text.h, kept honest.
