@@ -2,8 +2,15 @@
 
 Extended Add(Extended a, Extended b) noexcept
 {
-    // |a| >= |b|, so that a's exponent leads and a difference keeps a's sign.
-    if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
+    // |a| >= |b|, so that a's exponent leads and a difference keeps a's sign. Normal values
+    // and zero are ordered by exponent, then significand: one comparison of both at once.
+    const auto magnitude = [](const Extended& v) {
+        return (static_cast<UInt128>(
+                    static_cast<std::uint32_t>(v.exponent - Extended::kSubnormalExponent))
+                << 64)
+               | v.significand;
+    };
+    if (magnitude(a) < magnitude(b)) {
         const Extended t = a;
         a = b;
         b = t;

@@ -13,6 +13,7 @@
 #include "base/exception.h"
 #include "conversion/conversion_table.h"
 #include "conversion/convert_text.h"
+#include "conversion/number_tables.h"
 #include "tests/conversion/mpfr_reference.h"
 
 namespace {
@@ -192,6 +193,9 @@ TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
     // fits and "2" and 4932 zeros does not.
     EXPECT_FALSE(Rejects("1" + std::string(4932, '0') + "e-4900"));
     EXPECT_TRUE(Rejects("2" + std::string(4932, '0') + "e-4900"));
+    // The largest extended value itself, every digit compared, is a number: itself.
+    EXPECT_TRUE(SameBits(Extended{~std::uint64_t{0}, 16320, false},
+                         ParseNumberText(std::string(kLargestExtendedDigits), '.')));
 }
 
 TEST(ReadSeparator, OnlyTheGivenSeparatorIsAccepted)
