@@ -1,10 +1,11 @@
 # make run   install what building and running needs (debian/control's Build-Depends,
 #            Depends and Recommends) where missing, build the programs, start the calculator
 # make test  install that and the test tools where missing, build, run every test (release,
-#            package, ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
+#            arm64 and s390x under qemu-user, package, ASan+UBSan, fuzzing; on Debian 12
+#            also a build in a fresh Debian 13 root)
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
-#            build/deb/orvane_1.0_amd64.deb
+#            build/deb/orvane_1.0_<this machine's architecture>.deb
 # make remove-build-deps  purge the packages these targets installed (build/added-packages)
 
 JOBS ?= $(shell nproc)
@@ -14,8 +15,9 @@ STRICT_QT_API ?= OFF
 # This machine's Debian release (bookworm, trixie): the package is installed into a
 # fresh root of the same release.
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
+DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -41,7 +43,7 @@ run:
 	@cmake --build --preset run -j $(JOBS)
 	@tools/run-calculator build/run/app/orvane
 
-test: test-format test-release test-package test-asan test-fuzz test-debian13
+test: test-format test-release test-cross test-package test-asan test-fuzz test-debian13
 
 test-format: deps
 	tools/check-format
@@ -51,16 +53,22 @@ test-release: build
 	ctest --preset release -j $(JOBS) --label-exclude e2e
 	ctest --preset release --label-regex e2e
 
+# The core, orvane-convert and their tests cross-built for arm64 and for big-endian s390x,
+# run under qemu-user and giving this machine's answers byte for byte.
+test-cross: build
+	tests/cross/run.sh arm64 build/release/app/convert/orvane-convert
+	tests/cross/run.sh s390x build/release/app/convert/orvane-convert
+
 # The package from a clean copy of the tree: its contents and lintian (source and binary);
 # then, in fresh roots of this machine's release: the package installed and its window
 # run, a build with nothing but the Build-Depends, piuparts, autopkgtest (each skipped,
 # saying why, where chroot is not allowed).
 test-package: deb deps
-	tests/package/check.sh build/deb/orvane_1.0_amd64.deb
-	tests/package/install-in-fresh-root.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
+	tests/package/check.sh $(DEB)
+	tests/package/install-in-fresh-root.sh $(DEB) $(RELEASE)
 	tests/package/build-in-clean-root.sh $(RELEASE)
-	tests/package/piuparts.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
-	tests/package/autopkgtest.sh build/deb/orvane_1.0_amd64.deb $(RELEASE)
+	tests/package/piuparts.sh $(DEB) $(RELEASE)
+	tests/package/autopkgtest.sh $(DEB) $(RELEASE)
 
 # On Debian 12, the tree is also built and tested in a fresh Debian 13 root (the core and
 # window tests, and the accessibility check with Orca 48), and the Debian 12 package
@@ -68,7 +76,7 @@ test-package: deb deps
 test-debian13: deb
 ifeq ($(RELEASE),bookworm)
 	tests/package/build-in-fresh-root.sh trixie
-	tests/package/install-in-fresh-root.sh build/deb/orvane_1.0_amd64.deb trixie
+	tests/package/install-in-fresh-root.sh $(DEB) trixie
 else
 	@echo "test-debian13: this machine runs Debian $(RELEASE); the tests above ran on it natively"
 endif

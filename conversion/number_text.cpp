@@ -580,8 +580,26 @@ inline std::uint64_t EightDigits(std::uint32_t v) noexcept
 
 constexpr std::uint64_t kZeroCharacters = 0x3030303030303030ULL;
 
-void Store(char* out, UInt128 text) noexcept
+// The words above hold text with its first character in the lowest byte, which is the
+// first byte in memory on a little-endian machine; a big-endian one swaps them before
+// the store. On amd64 the swap is not compiled at all.
+constexpr bool kBigEndian = std::endian::native == std::endian::big;
+static_assert(kBigEndian || std::endian::native == std::endian::little);
+
+template <typename Word>
+void StoreText(char* out, Word text) noexcept
 {
+    if constexpr (kBigEndian) {
+        if constexpr (sizeof(Word) == 16) {
+            text = (static_cast<UInt128>(__builtin_bswap64(static_cast<std::uint64_t>(text))) << 64)
+                   | __builtin_bswap64(static_cast<std::uint64_t>(text >> 64));
+        } else if constexpr (sizeof(Word) == 8) {
+            text = __builtin_bswap64(text);
+        } else {
+            static_assert(sizeof(Word) == 4);
+            text = __builtin_bswap32(text);
+        }
+    }
     std::memcpy(out, &text, sizeof text);
 }
 
@@ -641,7 +659,7 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
     if (e >= 1 && e <= 15) {
         // d1..de, then the separator and the rest if there is a rest. Where n <= e the
         // separator lands past the end and the places up to e are zeros.
-        Store(out, WithSeparatorAt(digits, e, separator));
+        StoreText(out, WithSeparatorAt(digits, e, separator));
         return out + (n > e ? n + 1 : e);
     }
     if (e >= -3 && e <= 0) {
@@ -649,13 +667,13 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
         const std::uint64_t lead =
             kZeroCharacters
             ^ ((static_cast<std::uint64_t>(static_cast<unsigned char>(separator)) ^ '0') << 8);
-        std::memcpy(out, &lead, sizeof lead);
-        Store(out + 2 - e, digits);
+        StoreText(out, lead);
+        StoreText(out + 2 - e, digits);
         return out + 2 - e + n;
     }
 
     // d1, the separator and d2..dn if n > 1, "E", "-" below zero, the exponent's digits.
-    Store(out, WithSeparatorAt(digits, 1, separator));
+    StoreText(out, WithSeparatorAt(digits, 1, separator));
     out += n > 1 ? n + 1 : 1;
     const int exponent = e - 1;  // -324 .. 308
     const bool below = exponent < 0;
@@ -667,7 +685,7 @@ char* FormatNumberTextTo(char* out, double value, char separator) noexcept
     const int markLength = below ? 2 : 1;
     const std::uint64_t tail = mark | ((threeDigits >> (8 * (3 - places))) << (8 * markLength));
     const auto first = static_cast<std::uint32_t>(tail);
-    std::memcpy(out, &first, sizeof first);
+    StoreText(out, first);
     out[4] = static_cast<char>(tail >> 32);
     return out + markLength + places;
 }

@@ -1,11 +1,15 @@
 #include "app/convert/line_buffer.h"
 
-#include <emmintrin.h>
 #include <sys/mman.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -19,6 +23,35 @@ char* Map(std::size_t size)
     if (data == MAP_FAILED)
         throw std::system_error(errno, std::generic_category(), "cannot allocate the input buffer");
     return static_cast<char*>(data);
+}
+
+constexpr std::size_t kBlock = 16;
+
+// Where the first line feed is among the kBlock bytes at `from`; kBlock where there is none.
+std::size_t FirstLineFeed(const char* from) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const auto lineFeeds =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
+    return lineFeeds != 0 ? static_cast<std::size_t>(std::countr_zero(lineFeeds)) : kBlock;
+#else
+    // Eight bytes at a time in plain integers: a line feed turns into a zero byte, and the
+    // first zero byte sets the top bit of its byte (the borrow may set bits above it, never
+    // below). Read so that the first byte is the lowest on either byte order.
+    constexpr std::uint64_t ones = 0x0101010101010101;
+    for (std::size_t at = 0; at < kBlock; at += sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, from + at, sizeof word);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        word ^= ones * '\n';
+        const std::uint64_t zeros = (word - ones) & ~word & (ones * 0x80);
+        if (zeros != 0)
+            return at + static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+    }
+    return kBlock;
+#endif
 }
 
 }  // namespace
@@ -69,19 +102,15 @@ std::optional<std::string_view> LineBuffer::NextLine() noexcept
     const char* const from = data_ + searchedTo_;
     const std::size_t unsearched = end_ - searchedTo_;
     const void* lf = nullptr;
-    if (capacity_ - searchedTo_ >= sizeof(__m128i)) {
+    if (capacity_ - searchedTo_ >= kBlock) {
         // Most lines are shorter than 16 bytes: one compare finds their end, where a call
         // of memchr would cost more than the search. Bytes past end_ are still inside the
-        // mapping; they are read but masked off.
-        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-        auto lineFeeds =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))));
-        if (unsearched < sizeof(__m128i))
-            lineFeeds &= (1U << unsearched) - 1;
-        if (lineFeeds != 0)
-            lf = from + std::countr_zero(lineFeeds);
-        else if (unsearched > sizeof(__m128i))
-            lf = std::memchr(from + sizeof(__m128i), '\n', unsearched - sizeof(__m128i));
+        // mapping; they are read but not taken.
+        const std::size_t at = FirstLineFeed(from);
+        if (at < kBlock && at < unsearched)
+            lf = from + at;
+        else if (unsearched > kBlock)
+            lf = std::memchr(from + kBlock, '\n', unsearched - kBlock);
     } else {
         lf = std::memchr(from, '\n', unsearched);
     }

@@ -35,13 +35,14 @@ echo "     $before packages in the fresh root, $(count) with the Build-Depends"
 e2e_case "dpkg-buildpackage with nothing else installed"
 step "dpkg-buildpackage builds the source and binary packages" \
     "DEB_BUILD_OPTIONS='noddebs parallel=$(nproc)' dpkg-buildpackage --build=source,binary --no-sign"
-built=$FRESH_ROOT/src/orvane_${version}_amd64.deb
+deb=orvane_${version}_$(in_root dpkg --print-architecture).deb
+built=$FRESH_ROOT/src/$deb
 e2e_expect_true "it made the .deb and the .dsc" \
     test -s "$built" -a -s "$FRESH_ROOT/src/orvane_$version.dsc"
 # The same files as the package make deb builds on this machine.
-if [ -s "build/deb/orvane_${version}_amd64.deb" ] && [ -s "$built" ]; then
+if [ -s "build/deb/$deb" ] && [ -s "$built" ]; then
     e2e_expect_eq "it holds the same files as make deb's" \
-        "$(dpkg-deb -c "build/deb/orvane_${version}_amd64.deb" | awk '{ print $1, $6 }' | sort)" \
+        "$(dpkg-deb -c "build/deb/$deb" | awk '{ print $1, $6 }' | sort)" \
         "$(dpkg-deb -c "$built" | awk '{ print $1, $6 }' | sort)"
 fi
 

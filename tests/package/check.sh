@@ -34,7 +34,7 @@ e2e_expect_eq "every file belongs to root" "" \
 e2e_case "control"
 field() { dpkg-deb -f "$deb" "$1"; }
 e2e_expect_eq "version" "1.0" "$(field Version)"
-e2e_expect_eq "architecture" "amd64" "$(field Architecture)"
+e2e_expect_eq "architecture" "$(dpkg --print-architecture)" "$(field Architecture)"
 echo "     Depends: $(field Depends)"
 depends=$(field Depends | tr ',' '\n' | awk '{ print $1 }')
 # The libraries come from dh_shlibdeps: each one the programs link must be there, by
