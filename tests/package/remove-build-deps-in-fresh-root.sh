@@ -31,9 +31,11 @@ package_list >"$E2E_TMP/before"
 installed >"$E2E_TMP/installed-before"
 echo "     $(wc -l <"$E2E_TMP/installed-before") packages"
 
+deb=orvane_1.0_$(dpkg --print-architecture).deb
+
 e2e_case "make deb"
 fresh_root_step /src "make deb" make deb
-e2e_expect_true "it built the package" test -s "$FRESH_ROOT/src/build/deb/orvane_1.0_amd64.deb"
+e2e_expect_true "it built the package" test -s "$FRESH_ROOT/src/build/deb/$deb"
 installed >"$E2E_TMP/installed-after"
 comm -13 "$E2E_TMP/installed-before" "$E2E_TMP/installed-after" >"$E2E_TMP/added"
 # dpkg's Installed-Size is in KiB.
@@ -56,7 +58,7 @@ e2e_case "the package installed in between"
 fresh_root_step /src "tools/install-deps run" tools/install-deps run
 installed >"$E2E_TMP/installed-before"
 e2e_expect_true "the package installs" \
-    root_apt install --no-install-recommends ./src/build/deb/orvane_1.0_amd64.deb
+    root_apt install --no-install-recommends "./src/build/deb/$deb"
 e2e_expect_eq "with nothing else: the rest is there already" "orvane" \
     "$(installed | comm -13 "$E2E_TMP/installed-before" - | paste -sd' ')"
 fresh_root_step /src "make remove-build-deps" make remove-build-deps
