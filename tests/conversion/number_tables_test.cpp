@@ -116,7 +116,7 @@ TEST(NumberTables, LargestExtendedDigitsAreItsExactDecimal)
     Set128(largest.z, 0, ~std::uint64_t{0});
     mpz_mul_2exp(largest.z, largest.z, 16320);
     const std::unique_ptr<char, void (*)(void*)> digits(mpz_get_str(nullptr, 10, largest.z),
-                                                         std::free);
+                                                        std::free);
     EXPECT_EQ(std::string(digits.get()), std::string(kLargestExtendedDigits));
 }
 
