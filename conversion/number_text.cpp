@@ -530,7 +530,8 @@ bool EighteenDigitsExactly(std::uint64_t bits, std::uint64_t& n, int& e) noexcep
 // and the product falls short of the true value by less than 2^-63 of N's last unit
 // (2^-66 from the table's rounding, 2^-66 from the low half of the product, 2^-64 from
 // keeping 64 bits of fraction). So the fraction's first 64 bits decide the rounding except
-// within two units below one half, where GMP decides.
+// within two units below one half, where GMP decides. Four doubles come there, all near
+// 1e216 and 1e233 (tests/conversion/find_undecided_doubles.py searches every one exactly).
 void EighteenDigitsFromTable(std::uint64_t bits, std::uint64_t& n, int& e) noexcept
 {
     const auto [m, e2] = Decompose(bits);

@@ -485,7 +485,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LongestText", -1.23456789012345e-100, "-1.23456789012345E-100"},
         WriteCase{"RoundsFromEighteenDigits", 1070246007805.245, "1070246007805.25"},
         // 1e153 lies below 10^153, within half an 18th digit of it.
-        WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"}),
+        WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"},
+        // The only doubles whose 18th digit the table's product leaves undecided (an exact
+        // search over every binade outside 1e-10 .. 1e18): GMP rounds them. Their fractions
+        // lie 5.0e-20, 1.0e-20 and 3.0e-20 above one half and 9.1e-20 below it.
+        WriteCase{"UndecidedByTheTableAbove", 0x1.f92bacb3cb40cp+716, "6.80260103780606E215"},
+        WriteCase{"UndecidedByTheTableNext", 0x1.f92bacb3cb40cp+717, "1.36052020756121E216"},
+        WriteCase{"UndecidedByTheTableClosest", 0x1.7ae0c186d8709p+719, "4.08156062268364E216"},
+        WriteCase{"UndecidedByTheTableBelow", 0x1.dca94e3990085p+773, "9.25031711960365E232"}),
     [](const ::testing::TestParamInfo<WriteCase>& param) { return std::string(param.param.name); });
 
 // The examples in number_text.h, kept honest.

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Lists every double whose 18th digit the writer's table product leaves undecided, so
+that GMP rounds it (EighteenDigitsFromTable's band). Exact and exhaustive: for each binade
+outside 1e-10 .. 1e18 and each decade in it, N = m x 10^p x 2^e2 = m x A / B, and the
+significands m whose fraction (m A mod B) / B lies within 2^-61 of one half (wider than
+the band, which the product's error of under 2^-63 of a unit keeps within 2^-62) are
+found by a Euclid-like search, not by trying them. Each is then run through the
+writer's product as the C++ does it, in exact integers, to see whether it lands in the
+band. Runs in seconds.
+
+    tests/conversion/find_undecided_doubles.py
+"""
+
+import re
+import sys
+from fractions import Fraction
+from pathlib import Path
+
+sys.setrecursionlimit(100000)  # about two frames per step of Euclid on 1100-bit numbers
+
+
+def first(a, m, low, high):
+    """The smallest x >= 0 with low <= a x mod m <= high (0 <= low <= high < m), or None."""
+    if low == 0:
+        return 0
+    a %= m
+    if a == 0:
+        return None
+    k = (low + a - 1) // a
+    if a * k <= high:
+        return k
+    y = first(a - m % a, a, low % a, high % a)
+    if y is None:
+        return None
+    return (low + m * y + a - 1) // a
+
+
+def hits(a, b, lo, hi, low, high):
+    """Every m in [lo, hi] with low <= a m mod b <= high."""
+    found = []
+    while lo <= hi:
+        c = a * lo % b
+        l, h = (low - c) % b, (high - c) % b
+        if l <= h:
+            x = first(a, b, l, h)
+        else:
+            xs = [x for x in (first(a, b, 0, h), first(a, b, l, b - 1)) if x is not None]
+            x = min(xs) if xs else None
+        if x is None or lo + x > hi:
+            break
+        found.append(lo + x)
+        lo += x + 1
+    return found
+
+
+HEADER = Path(__file__).resolve().parents[2] / "conversion" / "number_tables.h"
+TABLE = [(int(h, 16), int(l, 16), int(e)) for h, l, e in
+         re.findall(r"\{0x([0-9a-f]+), 0x([0-9a-f]+), (-?\d+)\}", HEADER.read_text())]
+LOWEST_BY_28 = int(re.search(r"kLowestPowerBy28 = (-?\d+)", HEADER.read_text()).group(1))
+
+
+def writer_fraction(m, e2, p):
+    """The 64 fraction bits EighteenDigitsFromTable computes for m x 2^e2 and p."""
+    q = p // 28
+    high, low, exponent = TABLE[q - LOWEST_BY_28]
+    exact = m * 5**(p - 28 * q)
+    normalise = 128 - exact.bit_length()
+    product = ((exact << normalise) * ((high << 64) | low)) >> 128
+    shift = normalise - exponent - p - e2 - 128
+    return (product >> (shift - 64)) & (2**64 - 1)
+
+
+def main():
+    lowest, highest = Fraction(1, 10**10), Fraction(10**18)
+    for e2 in range(-1074, 972):
+        lo, hi = (1, 2**52 - 1) if e2 == -1074 else (2**52, 2**53 - 1)
+        ends = (Fraction(lo) * Fraction(2)**e2, Fraction(hi) * Fraction(2)**e2)
+        if ends[0] >= lowest and ends[1] < highest:
+            continue
+        decades = set()
+        for a in ends:
+            d = 0
+            while Fraction(10)**d > a:
+                d -= 1
+            while Fraction(10)**(d + 1) <= a:
+                d += 1
+            decades.add(d)
+        for d in decades:
+            p = 17 - d
+            n = Fraction(10)**p * Fraction(2)**e2
+            a, b = n.numerator % n.denominator, n.denominator
+            t = b >> 60
+            low, high = (b - t + 1) // 2, (b + t) // 2
+            if low > high:
+                continue
+            for m in hits(a, b, lo, hi, low, high):
+                x = Fraction(m) * Fraction(2)**e2
+                if lowest <= x < highest or not 10**17 <= x * Fraction(10)**p < 10**18:
+                    continue
+                fraction = writer_fraction(m, e2, p)
+                if 2**63 - 2 <= fraction <= 2**63:
+                    above = x * Fraction(10)**p % 1 - Fraction(1, 2)
+                    print(float.hex(float(x)), "N =", int(x * Fraction(10)**p),
+                          "fraction - 1/2 = %.3g" % above)
+
+
+main()
