@@ -129,7 +129,11 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
     const UInt128 u = static_cast<UInt128>(a.significand) << up;
     const auto u1 = static_cast<std::uint64_t>(u >> 64);
     const auto u0 = static_cast<std::uint64_t>(u);
-    // The quotient estimated from the reciprocal is at most one too small or one too big.
+    // The quotient estimated from the reciprocal, plus one, is exact or one too big. The
+    // general method needs a second correction where the estimate falls short by more than
+    // one; here it cannot: with beta = 2^64 the shortfall is below u0 (beta - d) / (d beta)
+    // + (1 + 1/d) u1 / beta, and either u0 = 0 and u1 = a < d (a below d), or u0 <= beta/2
+    // and u1 < beta/2 (a shifted one less), so it stays below one.
     const UInt128 estimate = static_cast<UInt128>(b.reciprocal) * u1 + u;
     auto q = static_cast<std::uint64_t>(estimate >> 64) + 1;
     std::uint64_t r = u0 - q * d;
@@ -139,10 +143,6 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
         0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(estimate));
     q += tooBig;
     r += tooBig & d;
-    if (r >= d) [[unlikely]] {
-        ++q;
-        r -= d;
-    }
     // To nearest by the remainder against d - r, ties to even. The quotient never rounds
     // up to 2^64: it is at most 2^64 - 1 only where a >= d, and then r < d / 2.
     q += static_cast<std::uint64_t>(r > d - r) | (static_cast<std::uint64_t>(r == d - r) & q & 1);
