@@ -17,7 +17,7 @@ STRICT_QT_API ?= OFF
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -43,7 +43,7 @@ run:
 	@cmake --build --preset run -j $(JOBS)
 	@tools/run-calculator build/run/app/orvane
 
-test: test-format test-release test-cross test-package test-asan test-fuzz test-debian13
+test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
 
 test-format: deps
 	tools/check-format
@@ -85,6 +85,18 @@ test-asan: deps
 	cmake --preset asan -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# Every line of the reader, the writer and the extended type run by some core test, and
+# every decision taken both ways; exceptions' hidden branches are not decisions.
+COVERED = conversion/(number_text|extended)\.
+test-coverage: deps
+	cmake --preset coverage
+	cmake --build --preset coverage -j $(JOBS)
+	find build/coverage -name '*.gcda' -delete
+	ctest --preset coverage -j $(JOBS)
+	gcovr build/coverage --root . --filter '$(COVERED)' --exclude-throw-branches \
+	    --json-summary build/coverage/summary.json --fail-under-line 100 --fail-under-branch 100
+	@python3 -c 'import json, sys; [print("%(filename)s: lines %(line_covered)d of %(line_total)d, branches %(branch_covered)d of %(branch_total)d" % f) for f in json.load(open(sys.argv[1]))["files"]]' build/coverage/summary.json
 
 test-fuzz: deps
 	cmake --preset fuzz

@@ -91,14 +91,11 @@ const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept
     return kRows;
 }
 
-bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept
+bool TryApplyConversion(ConversionCode code, Extended v, double& result) noexcept
 {
-    if (code >= kConversionCount) {
-        result = x;
-        return true;
-    }
+    if (code >= kConversionCount)
+        return TryRoundToDouble(v, result);  // exact: v is a double's value
     const ConversionRow& row = kRows[code];
-    const Extended v = ExtendedFromDouble(x);
     Extended extended;
     switch (row.operation) {
     case Op::Multiply:
@@ -117,6 +114,11 @@ bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept
     }
     // Two roundings, extended then double; the second one is part of the result.
     return TryRoundToDouble(extended, result);
+}
+
+bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept
+{
+    return TryApplyConversion(code, ExtendedFromDouble(x), result);
 }
 
 double ApplyConversion(ConversionCode code, double x)

@@ -38,5 +38,9 @@ const std::array<ConversionRow, kConversionCount>& ConversionTable() noexcept;
 // when the result lies beyond the double range.
 bool TryApplyConversion(ConversionCode code, double x, double& result) noexcept;
 
+// The same for x given as an extended value that a double holds exactly, as
+// TryRoundToDoublePrecision gives it.
+bool TryApplyConversion(ConversionCode code, Extended x, double& result) noexcept;
+
 // The same, throwing EOverflow when the result lies beyond the double range.
 double ApplyConversion(ConversionCode code, double x);

@@ -17,9 +17,9 @@ ConvertResult TryConvertTextTo(char* out, std::string_view fieldText, Conversion
     }
     // The read value is rounded to double before the code is looked at, so a value beyond
     // the double range fails under every code.
-    double x = 0;
+    Extended x;
     double result = 0;
-    if (!TryRoundToDouble(read, x) || !TryApplyConversion(code, x, result))
+    if (!TryRoundToDoublePrecision(read, x) || !TryApplyConversion(code, x, result))
         return {out, ConvertStatus::Overflow};
     return {FormatNumberTextTo(out, result, separator), ConvertStatus::Converted};
 }

@@ -125,10 +125,11 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
     const std::uint64_t d = b.value.significand;
     // The dividend a x 2^63 or a x 2^64, whichever makes a quotient of exactly 64 bits;
     // its high word is below d, as the division needs.
-    const int up = a.significand >= d ? 63 : 64;
-    const UInt128 u = static_cast<UInt128>(a.significand) << up;
-    const auto u1 = static_cast<std::uint64_t>(u >> 64);
-    const auto u0 = static_cast<std::uint64_t>(u);
+    // Its two words made apart: a 128-bit shift by a variable count costs more.
+    const std::uint64_t shiftedLess = a.significand >= d ? 1 : 0;
+    const std::uint64_t u1 = a.significand >> shiftedLess;
+    const std::uint64_t u0 = (a.significand & shiftedLess) << 63;
+    const UInt128 u = (static_cast<UInt128>(u1) << 64) | u0;
     // The quotient estimated from the reciprocal, plus one, is exact or one too big. The
     // general method needs a second correction where the estimate falls short by more than
     // one; here it cannot: with beta = 2^64 the shortfall is below u0 (beta - d) / (d beta)
@@ -143,10 +144,13 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
         0 - static_cast<std::uint64_t>(r > static_cast<std::uint64_t>(estimate));
     q += tooBig;
     r += tooBig & d;
-    // To nearest by the remainder against d - r, ties to even. The quotient never rounds
-    // up to 2^64: it is at most 2^64 - 1 only where a >= d, and then r < d / 2.
-    q += static_cast<std::uint64_t>(r > d - r) | (static_cast<std::uint64_t>(r == d - r) & q & 1);
-    return {q, a.exponent - b.value.exponent - up, negative};
+    // To nearest by the remainder against d - r. No quotient is a tie: r = d - r would
+    // make 2u, a multiple of 2^64, equal to (2q + 1) d, which has as many factors of two
+    // as d < 2^64. The quotient never rounds up to 2^64: it is at most 2^64 - 1 only
+    // where a >= d, and then r < d / 2.
+    q += r > d - r ? 1 : 0;
+    return {q, a.exponent - b.value.exponent - 64 + static_cast<std::int32_t>(shiftedLess),
+            negative};
 }
 
 Extended Add(Extended a, Extended b) noexcept;
@@ -169,5 +173,31 @@ inline bool TryRoundToDouble(Extended value, double& result) noexcept
         return false;
     const std::uint64_t withSign = bits | (static_cast<std::uint64_t>(value.negative) << 63);
     std::memcpy(&result, &withSign, sizeof result);
+    return true;
+}
+
+// The same rounding kept as an extended value: ExtendedFromDouble of TryRoundToDouble's
+// result, without the trip through a double's bits.
+inline bool TryRoundToDoublePrecision(Extended value, Extended& rounded) noexcept
+{
+    const std::int32_t lead = value.exponent + 63;
+    if ((value.significand >> 63) == 0 || lead < -1022 || lead > 1023) [[unlikely]] {
+        double result = 0;
+        if (!extended_detail::RoundToDoubleRarely(value, result))
+            return false;
+        rounded = ExtendedFromDouble(result);
+        return true;
+    }
+    // The top 53 bits, rounded on the 11 below them; all ones rounded up carry out of the
+    // word into the next binade.
+    const std::uint64_t s = value.significand;
+    const std::uint64_t up = s + 0x3ff + ((s >> 11) & 1);
+    if (up < s) [[unlikely]] {
+        if (lead == 1023)
+            return false;
+        rounded = {extended_detail::kTopBit, value.exponent + 1, value.negative};
+        return true;
+    }
+    rounded = {up & ~std::uint64_t{0x7ff}, value.exponent, value.negative};
     return true;
 }

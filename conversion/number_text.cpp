@@ -40,6 +40,9 @@ constexpr std::size_t kShortDigits = 19;
 constexpr std::uint64_t kTenTo17 = 100000000000000000ULL;
 constexpr std::uint64_t kTenTo18 = 1000000000000000000ULL;
 
+// One half, as the top bit of a word of bits below a unit.
+constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
+
 // base^0 .. base^(N-1) as integers; the caller keeps them below 2^64.
 template <std::size_t N>
 constexpr std::array<std::uint64_t, N> IntegerPowers(std::uint64_t base)
@@ -481,47 +484,47 @@ bool EighteenDigitsExactly(std::uint64_t bits, std::uint64_t& n, int& e) noexcep
         n = static_cast<std::uint64_t>(scaled) << shift;
         return true;
     }
-    // To nearest, ties to even, without a branch: adding just under one half rounds up
-    // exactly what lies above it, and the last bit of the quotient adds the missing unit
-    // to a tie only where that quotient is odd.
+    // N >= 10^17 > 2^56 and scaled < 2^116, so 1 <= right <= 60: the quotient and the bits
+    // shifted out each fit one word, and no 128-bit shift by a variable count is needed.
     const int right = -shift;
-    const UInt128 halfLess = (static_cast<UInt128>(1) << (right - 1)) - 1;
+    const auto highWord = static_cast<std::uint64_t>(scaled >> 64);
+    const auto lowWord = static_cast<std::uint64_t>(scaled);
+    const std::uint64_t quotient = (highWord << (64 - right)) | (lowWord >> right);
+    const std::uint64_t rest = lowWord << (64 - right);
+    // To nearest, ties to even, without a branch: just under one half added to the rest
+    // carries out of the word exactly where the rest lies above one half, and the
+    // quotient's last bit adds the missing unit to a tie only where the quotient is odd.
     // N never rounds up to 10^18 here: that needs a within 5 x 10^-19 of its relative
     // distance below a power of ten, and the double below each of 10^-9 .. 10^18 lies
     // farther (a test checks each).
-    n = static_cast<std::uint64_t>((scaled + halfLess + ((scaled >> right) & 1)) >> right);
+    std::uint64_t sum = 0;
+    const bool up = __builtin_add_overflow(rest, (kHalf - 1) + (quotient & 1), &sum);
+    n = quotient + (up ? 1 : 0);
     return true;
 }
 
-// m x 10^p x 2^e2 rounded to an integer, to nearest with ties to even, in GMP's exact
-// integers: the way out of EighteenDigitsFromTable where its product cannot tell which
-// way to round.
+// m x 2^(e2+p) / 5^-p rounded to an integer, to nearest, in GMP's exact integers: the way
+// out of EighteenDigitsFromTable where its product cannot tell which way to round. Only
+// magnitudes above 10^215 come here (find_undecided_doubles.py lists every one), so p < 0
+// and e2 + p > 0. The denominator is odd, so twice the remainder never equals it: no tie.
 [[gnu::noinline]] std::uint64_t RoundedExactly(std::uint64_t m, int e2, int p) noexcept
 {
-    // As numerator / denominator: m x 5^p x 2^(e2+p), each power on the side it belongs.
     mpz_t numerator;
     mpz_t denominator;
-    mpz_t five;
+    mpz_t remainder;
     mpz_init_set_ui(numerator, m);
-    mpz_init_set_ui(denominator, 1);
-    mpz_init(five);
-    mpz_ui_pow_ui(five, 5, static_cast<unsigned long>(p >= 0 ? p : -p));
-    mpz_mul(p >= 0 ? numerator : denominator, p >= 0 ? numerator : denominator, five);
-    const int shift = e2 + p;
-    if (shift >= 0)
-        mpz_mul_2exp(numerator, numerator, static_cast<mp_bitcnt_t>(shift));
-    else
-        mpz_mul_2exp(denominator, denominator, static_cast<mp_bitcnt_t>(-shift));
-    // The quotient, and twice the remainder against the denominator.
-    mpz_tdiv_qr(numerator, five, numerator, denominator);
-    mpz_mul_2exp(five, five, 1);
-    const int half = mpz_cmp(five, denominator);
+    mpz_mul_2exp(numerator, numerator, static_cast<mp_bitcnt_t>(e2 + p));
+    mpz_init(denominator);
+    mpz_ui_pow_ui(denominator, 5, static_cast<unsigned long>(-p));
+    mpz_init(remainder);
+    mpz_tdiv_qr(numerator, remainder, numerator, denominator);
+    mpz_mul_2exp(remainder, remainder, 1);
     std::uint64_t n = mpz_get_ui(numerator);
-    if (half > 0 || (half == 0 && (n & 1) != 0))
+    if (mpz_cmp(remainder, denominator) > 0)
         ++n;
     mpz_clear(numerator);
     mpz_clear(denominator);
-    mpz_clear(five);
+    mpz_clear(remainder);
     return n;
 }
 
@@ -553,7 +556,6 @@ void EighteenDigitsFromTable(std::uint64_t bits, std::uint64_t& n, int& e) noexc
             continue;
         }
         const auto fraction = static_cast<std::uint64_t>(product >> (shift - 64));
-        constexpr std::uint64_t kHalf = std::uint64_t{1} << 63;
         if (fraction >= kHalf - 2 && fraction <= kHalf) [[unlikely]]
             n = RoundedExactly(m, e2, p);
         else

@@ -201,6 +201,11 @@ TEST(ApplyConversion, OverflowAtTheDoubleRoundingAndNotBefore)
     // Just below 9.98718e307 "Cels to Farenheit" still fits.
     EXPECT_NO_THROW(ApplyConversion(19, 9.98718e307));
     EXPECT_THROW(ApplyConversion(19, 9.98719e307), EOverflow);
+    // The product rounds in extended to within 2^970 below 2^1024, so only its rounding to
+    // double overflows; the double below gives the largest double.
+    EXPECT_THROW(ApplyConversion(0, 0x1.42850a142850ap+1019), EOverflow);
+    EXPECT_EQ("1.79769313486232E308",
+              FormatNumberText(ApplyConversion(0, 0x1.42850a1428509p+1019), '.'));
     try {
         ApplyConversion(20, 1e306);
         FAIL() << "no overflow";

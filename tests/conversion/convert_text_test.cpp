@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"WrittenLargestDoubleOverflows", "1.79769313486232E308", 24, Outcome::Overflow,
                     nullptr},
         CommandCase{"DoubleRounding", "23976.59", 1, Outcome::Converted, "943.960236220472"},
+        // Just below 1 in extended, 1 as a double: the rounding carries into the next binade.
+        CommandCase{"ReadRoundsUpIntoTheNextBinade", "0.99999999999999999", 0, Outcome::Converted,
+                    "25.4"},
         CommandCase{"WritesFromEighteenDigits", "1070246007805.245", 24, Outcome::Converted,
                     "1070246007805.25"},
         CommandCase{"UkGallon", "1", 15, Outcome::Converted, "0.220462262184878"},

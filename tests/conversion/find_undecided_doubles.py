@@ -8,7 +8,10 @@ found by a Euclid-like search, not by trying them. Each is then run through the
 writer's product as the C++ does it, in exact integers, to see whether it lands in the
 band. Runs in seconds.
 
-    tests/conversion/find_undecided_doubles.py
+    tests/conversion/find_undecided_doubles.py [--check number_text_test.cpp]
+
+With --check it prints nothing and fails unless the doubles found are exactly those of
+the test's "UndecidedByTheTable" cases, which the writer's GMP path is written for.
 """
 
 import re
@@ -70,7 +73,9 @@ def writer_fraction(m, e2, p):
     return (product >> (shift - 64)) & (2**64 - 1)
 
 
-def main():
+def undecided():
+    """(hex, N, fraction - 1/2) of every double in the writer's undecided band."""
+    found = []
     lowest, highest = Fraction(1, 10**10), Fraction(10**18)
     for e2 in range(-1074, 972):
         lo, hi = (1, 2**52 - 1) if e2 == -1074 else (2**52, 2**53 - 1)
@@ -100,8 +105,20 @@ def main():
                 fraction = writer_fraction(m, e2, p)
                 if 2**63 - 2 <= fraction <= 2**63:
                     above = x * Fraction(10)**p % 1 - Fraction(1, 2)
-                    print(float.hex(float(x)), "N =", int(x * Fraction(10)**p),
-                          "fraction - 1/2 = %.3g" % above)
+                    found.append((float.hex(float(x)), int(x * Fraction(10)**p), above))
+    return found
+
+
+def main():
+    found = undecided()
+    if sys.argv[1:2] == ["--check"]:
+        with open(sys.argv[2]) as f:
+            tested = re.findall(r'"UndecidedByTheTable\w*", (0x[0-9a-fp.+-]+),', f.read())
+        if sorted(map(float.fromhex, tested)) != sorted(float.fromhex(h) for h, _, _ in found):
+            raise SystemExit(f"undecided doubles {[h for h, _, _ in found]}, tested {tested}")
+        return
+    for h, n, above in found:
+        print(h, "N =", n, "fraction - 1/2 = %.3g" % above)
 
 
 main()

@@ -33,6 +33,15 @@ namespace {
            << "expected " << show(expected) << ", got " << show(actual);
 }
 
+TEST(SameBits, SeesEachField)
+{
+    const Extended value{0x8000000000000001, -63, false};
+    EXPECT_TRUE(SameBits(value, value));
+    EXPECT_FALSE(SameBits(value, Extended{0x8000000000000000, -63, false}));
+    EXPECT_FALSE(SameBits(value, Extended{0x8000000000000001, -62, false}));
+    EXPECT_FALSE(SameBits(value, Extended{0x8000000000000001, -63, true}));
+}
+
 // The extended value nearest to a decimal text ("-1.5e3"), from MPFR.
 Extended Nearest(const std::string& text)
 {
@@ -487,7 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
         // 1e153 lies below 10^153, within half an 18th digit of it.
         WriteCase{"EighteenNinesCarryIntoNextDecade", 0x1.317e5ef3ab327p+508, "1E153"},
         // The only doubles whose 18th digit the table's product leaves undecided (an exact
-        // search over every binade outside 1e-10 .. 1e18): GMP rounds them. Their fractions
+        // search over every binade outside 1e-10 .. 1e18, which a test checks against this
+        // list): GMP rounds them. Their fractions
         // lie 5.0e-20, 1.0e-20 and 3.0e-20 above one half and 9.1e-20 below it.
         WriteCase{"UndecidedByTheTableAbove", 0x1.f92bacb3cb40cp+716, "6.80260103780606E215"},
         WriteCase{"UndecidedByTheTableNext", 0x1.f92bacb3cb40cp+717, "1.36052020756121E216"},

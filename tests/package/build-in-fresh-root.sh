@@ -29,7 +29,7 @@ step() { fresh_root_step /src "$@"; }
 e2e_case "build packages"
 # The Build-Depends and runtime packages of debian/control, and of the test tools only
 # those the core and window tests use.
-step "tools/install-deps installs them" tools/install-deps test libgtest-dev libmpfr-dev \
+step "tools/install-deps installs them" tools/install-deps test libgtest-dev libmpfr-dev python3 \
     locales fontconfig
 in_root dpkg-query -W -f='     ${Package} ${Version}\n' qt6-base-dev g++ cmake
 
