@@ -1,8 +1,8 @@
 # make run   install what building and running needs (debian/control's Build-Depends,
 #            Depends and Recommends) where missing, build the programs, start the calculator
 # make test  install that and the test tools where missing, build, run every test (release,
-#            arm64 and s390x under qemu-user, package, ASan+UBSan, fuzzing; on Debian 12
-#            also a build in a fresh Debian 13 root)
+#            coverage of the exact core, arm64 and s390x under qemu-user, package,
+#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
 #            build/deb/orvane_1.0_<this machine's architecture>.deb
