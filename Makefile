@@ -95,8 +95,7 @@ test-coverage: deps
 	find build/coverage -name '*.gcda' -delete
 	ctest --preset coverage -j $(JOBS)
 	gcovr build/coverage --root . --filter '$(COVERED)' --exclude-throw-branches \
-	    --json-summary build/coverage/summary.json --fail-under-line 100 --fail-under-branch 100
-	@python3 -c 'import json, sys; [print("%(filename)s: lines %(line_covered)d of %(line_total)d, branches %(branch_covered)d of %(branch_total)d" % f) for f in json.load(open(sys.argv[1]))["files"]]' build/coverage/summary.json
+	    --print-summary --fail-under-line 100 --fail-under-branch 100
 
 test-fuzz: deps
 	cmake --preset fuzz
