@@ -163,8 +163,10 @@ for signal in TERM HUP; do
     e2e_expect_true "the handler is in place" wait_for_session_end_handler
     sleep 2
     e2e_expect_true "start-up is still waiting" kill -0 "$E2E_APP_PID"
-    threads=$(find "/proc/$E2E_APP_PID/task" -mindepth 1 -maxdepth 1 | wc -l)
-    e2e_expect_eq "waiting in one thread" 1 "$threads"
+    # Qt 6.8 asks the session bus about the desktop before it connects, from its D-Bus
+    # thread; besides that thread of Qt's, nothing but the main one.
+    threads=$(cat "/proc/$E2E_APP_PID"/task/*/comm | grep -vx QDBusConnection | tr '\n' ' ')
+    e2e_expect_eq "waiting in one thread of its own" "orvane " "$threads"
     start=$(date +%s%N)
     kill -"$signal" "$E2E_APP_PID"
     e2e_wait_app_exit
