@@ -3,6 +3,7 @@
 # make test  install that and the test tools where missing, build, run every test (release,
 #            coverage of the exact core, arm64 and s390x under qemu-user, package,
 #            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
+# make check the quick loop: build build/release and run the core and window tests
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
 #            build/deb/orvane_1.0_<this machine's architecture>.deb
@@ -17,7 +18,7 @@ STRICT_QT_API ?= OFF
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run check remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -42,6 +43,15 @@ run:
 	    >build/run-configure.log 2>&1 || { cat build/run-configure.log; exit 1; }; }
 	@cmake --build --preset run -j $(JOBS)
 	@tools/run-calculator build/run/app/orvane
+
+# Configured once: cmake runs only for a new build directory or a CMakePresets.json newer
+# than its build.ninja, which every configure rewrites (ninja itself reruns cmake when a
+# CMakeLists.txt changes). A test over 10 s is labelled slow and left to make test.
+check:
+	@tools/install-deps check
+	@[ build/release/build.ninja -nt CMakePresets.json ] || cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS) --label-regex '^(core|ui)$$' --label-exclude '^slow$$'
 
 test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
 

@@ -133,6 +133,29 @@ for status in 0 1 2 3 64 74; do
         grep -qE "^       $status +[A-Z]" "$E2E_TMP/orvane-convert.txt"
 done
 
+e2e_case "the source package holds the tracked files alone"
+# The tree as git holds it, committed in a copy, with a file git does not track beside
+# them: the source package built from the copy must hold every tracked file and no other.
+top=$(cd "$(dirname "$0")/../.." && pwd)
+copy=$E2E_TMP/tree
+mkdir -p "$copy"
+(cd "$top" && git ls-files -z --cached |
+    while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
+    tar --null -T - -cf -) | tar -xf - -C "$copy"
+{ git -C "$copy" init -q && git -C "$copy" add -A &&
+    git -C "$copy" -c user.name=check -c user.email=check@localhost commit -qm tree; } ||
+    e2e_die "cannot commit the copy of the tree"
+echo "TOKEN=not-for-the-package" >"$copy/secret.env"
+"$copy/tools/build-deb" --source >"$E2E_TMP/build-source.log" 2>&1 ||
+    { tail -20 "$E2E_TMP/build-source.log"; e2e_die "build-deb --source failed"; }
+tarball=$(find "$copy/build/deb" -maxdepth 1 -name "orvane_*.tar.*" | head -n 1)
+e2e_expect_eq "secret.env, untracked, is not in $(basename "$tarball")" "" \
+    "$(tar -tf "$tarball" | grep -F secret.env)"
+# What differs, a file a line (dpkg-source leaves git's own files out by design).
+e2e_expect_eq "every file in it is a tracked one, and every tracked one is in it" "" \
+    "$(comm -3 <(git -C "$copy" ls-files | grep -vE '(^|/)\.git(ignore|attributes|modules)$' | sort) \
+        <(tar -tf "$tarball" | grep -v '/$' | cut -d/ -f2- | sort))"
+
 e2e_case "the programs from the package"
 e2e_expect_eq "orvane-convert converts" "25.4" "$("$root/usr/bin/orvane-convert" "in to mm" 1)"
 e2e_start_x

@@ -101,11 +101,11 @@ root_apt() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$E2E_TMP/apt.log" 
     return 1
 }; }
 
-# fresh_root_copy_tree DIR: every file git knows or would add, as it stands in the
-# working tree (nothing built), copied to DIR in the root. Run from the tree's top.
+# fresh_root_copy_tree DIR: every file git tracks, as it stands in the working tree
+# (nothing built, nothing untracked), copied to DIR in the root. Run from the tree's top.
 fresh_root_copy_tree() {
     mkdir -p "$FRESH_ROOT$1"
-    git ls-files -z --cached --others --exclude-standard |
+    git ls-files -z --cached |
         while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
         tar --null -T - -cf - | tar -xf - -C "$FRESH_ROOT$1"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # make run as a new user meets it: a copy of the tree in a fresh minimal root of the given
-# release where only make has been added. With no display, make run must say that it
-# needs one before it installs or builds anything; under xvfb-run it must install what
+# release where only make has been added. With no display, or one that does not answer,
+# make run must say so before it installs or builds anything; under xvfb-run it must install what
 # building and running needs and none of the test tools, record what it added in
 # build/added-packages, build, and start the window.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
@@ -35,6 +35,23 @@ e2e_expect_true "it says the calculator needs a display, at once ($((SECONDS - s
     grep -q "the calculator needs a display" "$E2E_TMP/make-run.log"
 e2e_expect_true "its hint installs xvfb" grep -qF "apt install xvfb, then xvfb-run -a make run" \
     "$E2E_TMP/make-run.log"
+installed >"$E2E_TMP/after"
+e2e_expect_eq "it installed nothing" "" "$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | paste -sd' ')"
+e2e_expect_true "it built nothing" test ! -e "$FRESH_ROOT/src/build"
+
+e2e_case "make run with a display that does not answer"
+# A display number no server has taken (the root shares the machine's abstract sockets).
+free=900
+while grep -q "@/tmp/.X11-unix/X$free\$" /proc/net/unix || [ -e "/tmp/.X11-unix/X$free" ]; do
+    free=$((free + 1))
+done
+start=$SECONDS
+in_root env DISPLAY=":$free" sh -c 'cd /src && make run' >"$E2E_TMP/make-run.log" 2>&1
+status=$?
+sed 's/^/     /' "$E2E_TMP/make-run.log"
+e2e_expect_eq "it ends with exit status 2" "2" "$status"
+e2e_expect_true "it says the display does not answer, naming it, at once ($((SECONDS - start)) s)" \
+    grep -qF "the X display \":$free\" (DISPLAY) does not answer" "$E2E_TMP/make-run.log"
 installed >"$E2E_TMP/after"
 e2e_expect_eq "it installed nothing" "" "$(comm -13 "$E2E_TMP/before" "$E2E_TMP/after" | paste -sd' ')"
 e2e_expect_true "it built nothing" test ! -e "$FRESH_ROOT/src/build"
