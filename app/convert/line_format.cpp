@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/convert/escaped_text.h"
+#include "base/escaped_text.h"
 #include "conversion/convert_text.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/convert/escaped_text.h"
+#include "base/escaped_text.h"
 #include "app/convert/line_buffer.h"
 #include "app/convert/line_format.h"
 #include "app/convert/standard_streams.h"
