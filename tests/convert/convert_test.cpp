@@ -576,6 +576,41 @@ TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
     }
 }
 
+// A malformed line's answer costs about what the line costs, not copies of its quoted
+// code: a 30 MB code of control bytes (four bytes each when escaped) is answered under a
+// 150,000 KiB limit on the address space, cut with a note of its length, and the next
+// line is answered too.
+TEST(ConvertStream, HugeMalformedLineCostsAboutItself)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+#if defined(ORVANE_UNDER_EMULATOR)
+    GTEST_SKIP() << "qemu-user reserves more address space than the limit allows";
+#endif
+    constexpr std::size_t kCode = 30'000'000;
+    const std::string input = std::string(kCode, '\x01') + "\t1\n0\t2\n";
+    const std::vector<std::string> limited = {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
+                                              kProgram, "--separator=."};
+    const ProgramResult r = RunProgram("/bin/sh", limited, input);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string quoted = [] {
+        std::string q;
+        for (int i = 0; i < 1000; ++i)
+            q += "\\x01";
+        return q;
+    }();
+    EXPECT_TRUE(r.out
+                == "error\tline 1: unknown conversion code '" + quoted
+                       + "' (the first 1000 of its 30000000 bytes)\nok\t50.8\n")
+        << r.out.size() << " bytes: " << r.out.substr(0, 200);
+}
+
 // Where a standard stream goes.
 enum class Sink { Pipe, ClosedPipe, Full };
 

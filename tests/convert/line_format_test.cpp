@@ -64,6 +64,27 @@ TEST(WhyNotACode, NamesTheReasonAndQuotesTheCode)
     }
 }
 
+// Up to kMaxQuotedCodeLength bytes a code is quoted whole; of a longer one the first are
+// quoted, with its length.
+TEST(WhyNotACode, LongCodeIsCutWithItsLength)
+{
+    const std::string longest(kMaxQuotedCodeLength, 'x');
+    EXPECT_EQ(WhyNotACode(longest), "unknown conversion code '" + longest + "'");
+    EXPECT_EQ(WhyNotACode(longest + "\x1b"),
+              "unknown conversion code '" + longest + "' (the first 1000 of its 1001 bytes)");
+    const std::string escapes = std::string(kMaxQuotedCodeLength - 1, 'x') + "\a\a";
+    EXPECT_EQ(WhyNotACode(escapes), "unknown conversion code '"
+                                        + std::string(kMaxQuotedCodeLength - 1, 'x')
+                                        + "\\a' (the first 1000 of its 1001 bytes)");
+    const std::string digits(kMaxQuotedCodeLength + 5, '9');
+    EXPECT_EQ(WhyNotACode(digits), "conversion code " + digits.substr(0, kMaxQuotedCodeLength)
+                                       + " (the first 1000 of its 1005 bytes) is out of range "
+                                         "0..255");
+    EXPECT_EQ(MalformedLineError(longest + "x\t1", 2),
+              "error\tline 2: unknown conversion code '" + longest
+                  + "' (the first 1000 of its 1001 bytes)");
+}
+
 struct SplitCase {
     std::string_view line;
     std::optional<ConversionCode> code;
