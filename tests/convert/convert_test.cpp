@@ -301,7 +301,7 @@ TEST(ConvertStream, SeparatorOptionApplies)
 }
 
 // Enough input that lines straddle every read block, plus single lines longer than a
-// block, both as a text and as a code that the error line echoes.
+// block, both as a text and as a code whose start the error line echoes.
 TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
 {
     std::string input;
@@ -310,7 +310,8 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
     std::string hugeCodeQuoted;
     for (int i = 0; i < 500'000; ++i) {
         hugeCode += "x\x1b";
-        hugeCodeQuoted += "x\\e";
+        if (i < 500)  // the first 1000 bytes
+            hugeCodeQuoted += "x\\e";
     }
     for (long i = 0; i < 200'000; ++i) {
         const std::string number = std::to_string(i * 7919);
@@ -324,7 +325,8 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
         }
         if (i == 140'000) {
             input += hugeCode + "\t1\n";
-            expected += "error\tline 140003: unknown conversion code '" + hugeCodeQuoted + "'\n";
+            expected += "error\tline 140003: unknown conversion code '" + hugeCodeQuoted
+                        + "' (the first 1000 of its 1000000 bytes)\n";
         }
     }
     const ProgramResult r = Convert({}, input);
