@@ -4,11 +4,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
 #include <QtGlobal>
 
+#include "base/escaped_text.h"
 #include "base/exception.h"
 #include "ui/startup_failure.h"
 
@@ -41,6 +49,63 @@ std::string OptionValue(int argc, char** argv, std::string_view option)
     return value;
 }
 
+// The names of the Qt platforms installed where Qt looks for them, read from the plugins'
+// metadata (nothing is loaded), lower-cased as Qt compares them. Empty when none is found.
+std::set<std::string> InstalledPlatforms()
+{
+    QStringList folders;
+    const QString qpaPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!qpaPath.isEmpty())
+        folders << qpaPath;
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts))
+        folders << path + QStringLiteral("/platforms");
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    std::set<std::string> names;
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            const QJsonObject data = QPluginLoader(dir.filePath(file))
+                                         .metaData()
+                                         .value(QStringLiteral("MetaData"))
+                                         .toObject();
+            for (const QJsonValue key : data.value(QStringLiteral("Keys")).toArray())
+                names.insert(key.toString().toLower().toStdString());
+        }
+    }
+    return names;
+}
+
+// The chosen platform's entries ("wayland;xcb", options after ':'), their names alone.
+std::vector<std::string> PlatformNames(std::string_view platform)
+{
+    std::vector<std::string> names;
+    while (!platform.empty()) {
+        const std::string_view entry = platform.substr(0, platform.find(';'));
+        platform.remove_prefix(std::min(platform.size(), entry.size() + 1));
+        names.emplace_back(entry.substr(0, entry.find(':')));
+    }
+    return names;
+}
+
+// Where every platform chosen is one Qt does not have, the report says so: no display
+// was the matter. Nothing is said where the installed ones cannot be found.
+std::string UnknownPlatformReport(const std::string& platform)
+{
+    const std::set<std::string> installed = InstalledPlatforms();
+    if (installed.empty())
+        return {};
+    for (const std::string& name : PlatformNames(platform)) {
+        if (installed.contains(QString::fromStdString(name).toLower().toStdString()))
+            return {};
+    }
+    std::string known;
+    for (const std::string& name : installed)
+        known += (known.empty() ? "" : ", ") + EscapedText(name);
+    return "no Qt platform \"" + EscapedText(platform) + "\" is installed (installed: " + known
+           + ")";
+}
+
 // The display Qt is asked to open, named as the user chose it: the platform by
 // -platform or else QT_QPA_PLATFORM, the X display by -display or else DISPLAY, the
 // Wayland display by WAYLAND_DISPLAY. Without a platform chosen, Qt tries Wayland when
@@ -63,11 +128,7 @@ std::string DisplayNamed(int argc, char** argv)
         bool xcb = false;
         bool waylandFamily = false;
         bool other = false;
-        std::string_view rest = platform;
-        while (!rest.empty()) {
-            const std::string_view entry = rest.substr(0, rest.find(';'));
-            rest.remove_prefix(std::min(rest.size(), entry.size() + 1));
-            const std::string_view name = entry.substr(0, entry.find(':'));
+        for (const std::string_view name : PlatformNames(platform)) {
             if (name == "xcb")
                 xcb = true;
             else if (name.starts_with("wayland"))
@@ -81,20 +142,26 @@ std::string DisplayNamed(int argc, char** argv)
         }
     }
 
+    // Quoted as every diagnostic quotes: a name with control bytes must not drive the
+    // terminal the report goes to.
+    if (!platform.empty()) {
+        if (std::string unknown = UnknownPlatformReport(platform); !unknown.empty())
+            return unknown;
+    }
     std::string named;
     if (triesWayland && !wayland.empty())
-        named = "Wayland display \"" + wayland + '"';
+        named = "Wayland display \"" + EscapedText(wayland) + '"';
     else if (triesWayland && !triesX)
         named = "Wayland display \"wayland-0\"";  // the Wayland library's default
     if (triesX && !x.empty())
-        named += (named.empty() ? "" : " or ") + ("X display \"" + x + '"');
+        named += (named.empty() ? "" : " or ") + ("X display \"" + EscapedText(x) + '"');
     if (named.empty()) {
         if (x.empty() && wayland.empty())
             return "neither DISPLAY nor WAYLAND_DISPLAY is set";
         named = "no X display (DISPLAY is not set)";
     }
     if (!platform.empty())
-        named += " with the Qt platform \"" + platform + '"';
+        named += " with the Qt platform \"" + EscapedText(platform) + '"';
     return named;
 }
 

@@ -9,6 +9,7 @@
 #include "app/open_display.h"
 #include "app/session_end.h"
 #include "ui/accessibility.h"
+#include "ui/destroyed_window.h"
 #include "ui/orvane.h"
 #include "ui/startup_failure.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
         PrepareAccessibility();
         application = OpenDisplay(argc, argv);
         TfrmOrvane frmOrvane;
+        QuitWhenDestroyedFromOutside(&frmOrvane);
         frmOrvane.show();
         return QApplication::exec();
     } catch (...) {

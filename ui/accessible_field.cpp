@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
+#include <QValidator>
 
 #include "ui/accessibility.h"
 
@@ -99,10 +100,22 @@ QString AccessibleField::text(QAccessible::Text type) const
     return result;
 }
 
+// A text the field's validator refuses is not set, as Qt's own line edit interface does:
+// a screen reader's text is refused whole where a person's would be, never cut.
+bool AccessibleField::Accepts(const QString& text) const
+{
+    const QValidator* validator = field()->validator();
+    if (validator == nullptr)
+        return true;
+    QString copy = text;
+    int position = 0;
+    return validator->validate(copy, position) == QValidator::Acceptable;
+}
+
 void AccessibleField::setText(QAccessible::Text type, const QString& text)
 {
     if (type == QAccessible::Value) {
-        if (!field()->isReadOnly())
+        if (!field()->isReadOnly() && Accepts(text))
             field()->setText(text);
         return;
     }
@@ -257,7 +270,9 @@ void AccessibleField::replaceText(int startOffset, int endOffset, const QString&
 {
     if (field()->isReadOnly() || startOffset < 0 || startOffset > endOffset)
         return;
-    field()->setText(field()->text().replace(startOffset, endOffset - startOffset, text));
+    const QString replaced = field()->text().replace(startOffset, endOffset - startOffset, text);
+    if (Accepts(replaced))
+        field()->setText(replaced);
 }
 
 QAccessibleInterface* AccessibleFieldFactory(const QString& className, QObject* object)

@@ -52,6 +52,7 @@ public:
 
 private:
     QLineEdit* field() const;
+    bool Accepts(const QString& text) const;
     // What a reader may hear: nothing of a masked field.
     bool TextReadable() const;
     // -2 is the caret, -1 the end, as the bridge and Qt's own field use them.

@@ -1,5 +1,9 @@
 #include "ui/application.h"
 
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -35,6 +39,14 @@ QIcon ProgramIcon()
     return icon;
 }
 
+// The separator from the locale; one that cannot serve is named once on standard error,
+// as a missing font is, and '.' serves.
+void LoadSeparator()
+{
+    if (const std::optional<std::string> note = LoadDecimalSeparator())
+        std::fprintf(stderr, "%s: %s\n", DiagnosticTitle().c_str(), note->c_str());
+}
+
 }  // namespace
 
 OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -44,7 +56,7 @@ OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setWindowIcon(ProgramIcon());
     ApplicationTitle();
-    LoadDecimalSeparator();
+    LoadSeparator();
     // Before any widget exists: Qt keeps the first interface it makes for an object.
     InstallAccessibility();
     InstallBoxAccessibility();
@@ -70,7 +82,7 @@ bool OrvaneApplication::event(QEvent* event)
 {
     if (event->type() == QEvent::LocaleChange) {
         try {
-            LoadDecimalSeparator();
+            LoadSeparator();
         } catch (...) {
             ReportCurrentException();
         }

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include "base/escaped_text.h"
+
 namespace {
 
 constexpr qsizetype kMaxPathCharacters = 255;
@@ -49,4 +51,9 @@ QString ApplicationTitle()
 {
     static const QString title = TitleFromModulePath(ExecutablePath());
     return title;
+}
+
+std::string DiagnosticTitle()
+{
+    return EscapedText(ApplicationTitle().toLocal8Bit().toStdString());
 }

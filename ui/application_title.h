@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 // The title formed from an executable's path: name after the last '/' or '\', cut at
@@ -14,3 +16,8 @@ QString ApplicationTitle();
 
 // Full path of the running executable, also before any QCoreApplication exists.
 QString ExecutablePath();
+
+// The application title as a line on standard error begins with it: quoted as
+// EscapedText quotes, so an executable's name with control bytes in it cannot drive the
+// terminal.
+std::string DiagnosticTitle();

@@ -1,13 +1,13 @@
 #include "ui/controls.h"
 
 #include <algorithm>
-#include <limits>
 
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QValidator>
 
 #include "ui/accessibility.h"
 #include "ui/design_font.h"
@@ -72,9 +72,28 @@ void TLabel::paintEvent(QPaintEvent* event)
     painter.drawText(area.left() + 1, baseline, text());
 }
 
+namespace {
+
+// Refuses the text of an edit that is longer than the field holds. QLineEdit undoes an
+// edit its validator refuses, whole; with the field's maximum one above the limit, a
+// paste of megabytes is taken in only that far before it is undone, so refusing it costs
+// no more than a text at the limit.
+class LengthLimit final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& text, int&) const override
+    {
+        return text.size() > kFieldLengthLimit ? Invalid : Acceptable;
+    }
+};
+
+}  // namespace
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent)
 {
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kFieldLengthLimit + 1);
+    setValidator(new LengthLimit(this));
     setFocusPolicy(Qt::StrongFocus);
 }
 

@@ -31,12 +31,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
+// The longest text the field holds: Qt's own default for a line edit, far
+// above the longest texts the reading rules give meaning to (5,003 characters).
+inline constexpr int kFieldLengthLimit = 32767;
+
 // A single-line input field.
 // - AutoSize: its height follows its font, the line height plus 8 pixels of border.
 // - AutoSelect: focus that comes by the keyboard (Tab, Shift+Tab, an arrow key on a
 //   button) selects the whole text; focus by a mouse press selects nothing.
 // - HideSelection: while the window is inactive the selection is kept but not shown.
-// - No length limit of its own: the largest Qt allows.
+// - Holds at most kFieldLengthLimit characters. An edit that would make the text longer
+//   (a paste, a drop, an input method's text, a key, a screen reader's insertion) is
+//   refused whole, never cut: laying out a text of megabytes would freeze the window for
+//   minutes, and a cut one would be another text than the one given.
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:

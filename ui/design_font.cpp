@@ -24,7 +24,7 @@ bool LoadDesignFace()
     std::fprintf(stderr,
                  "%s: the font \"%s\" is missing (Debian package %s); the window uses %s "
                  "instead\n",
-                 qPrintable(ApplicationTitle()), kDesignFontFamily, kDesignFontPackage,
+                 DiagnosticTitle().c_str(), kDesignFontFamily, kDesignFontPackage,
                  kScalableFontFamily);
     return false;
 }

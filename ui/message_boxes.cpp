@@ -162,9 +162,9 @@ void ShowBox(MessageBox::Icon icon, const QString& caption, const QString& text)
         focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void WriteToStandardError(const QString& caption, const std::string& text)
+void WriteToStandardError(const std::string& text)
 {
-    std::fprintf(stderr, "%s: %s\n", caption.toLocal8Bit().constData(), text.c_str());
+    std::fprintf(stderr, "%s: %s\n", DiagnosticTitle().c_str(), text.c_str());
 }
 
 bool HasWidgets()
@@ -177,7 +177,7 @@ bool HasWidgets()
 void ShowInformationBox(const QString& text)
 {
     if (!HasWidgets()) {
-        WriteToStandardError(ApplicationTitle(), text.toStdString());
+        WriteToStandardError(text.toStdString());
         return;
     }
     ShowBox(MessageBox::Icon::None, ApplicationTitle(), text);
@@ -197,7 +197,7 @@ void ReportException(const std::exception& exception)
 {
     const std::string text = MessageWithFullStop(exception.what());
     if (!HasWidgets()) {
-        WriteToStandardError(ApplicationTitle(), text);
+        WriteToStandardError(text);
         return;
     }
     ShowErrorBox(ApplicationTitle(), QString::fromUtf8(text));

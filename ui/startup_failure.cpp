@@ -11,8 +11,10 @@
 #include <typeinfo>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 
+#include "base/escaped_text.h"
 #include "base/exception.h"
 #include "base/message_text.h"
 #include "ui/application_title.h"
@@ -28,9 +30,12 @@ QString Demangled(const char* name)
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
+// The module's file name as the report quotes it: escaped as every diagnostic quotes, so
+// an executable named with control bytes cannot drive the terminal.
 QString FileName(const QString& path)
 {
-    return QFileInfo(path).fileName();
+    return QString::fromLatin1(
+        EscapedText(QFile::encodeName(QFileInfo(path).fileName()).toStdString()));
 }
 
 struct Failure {
@@ -77,7 +82,7 @@ QString StartupFailureText(std::exception_ptr error)
         if (dladdr(failure.address, &info) != 0 && info.dli_fbase) {
             offset -= reinterpret_cast<std::uintptr_t>(info.dli_fbase);
             if (info.dli_fname && *info.dli_fname)
-                module = FileName(QString::fromLocal8Bit(info.dli_fname));
+                module = FileName(QFile::decodeName(info.dli_fname));
         }
         text +=
             QStringLiteral("%1 at 0x%2.").arg(module).arg(static_cast<qulonglong>(offset), 0, 16);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/convert/escaped_text.h"
+#include "base/escaped_text.h"
 #include "conversion/convert_text.h"
 
 namespace {
@@ -61,6 +61,30 @@ std::string_view OperationText(ConversionOperation operation)
     return "?";
 }
 
+// WhyNotACode's reason appended to `to`: the code escaped into the answer itself, no more
+// of it than kMaxQuotedCodeLength bytes.
+void AppendWhyNotACode(std::string& to, std::string_view text)
+{
+    const std::string_view quoted = text.substr(0, kMaxQuotedCodeLength);
+    const std::string cut = quoted.size() == text.size()
+                                ? std::string()
+                                : " (the first " + std::to_string(quoted.size()) + " of its "
+                                      + std::to_string(text.size()) + " bytes)";
+    const bool allDigits =
+        !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    if (allDigits) {
+        to += "conversion code ";
+        to += quoted;
+        to += cut;
+        to += " is out of range 0..255";
+        return;
+    }
+    to += "unknown conversion code '";
+    AppendEscapedText(to, quoted);
+    to += '\'';
+    to += cut;
+}
+
 }  // namespace
 
 // No two captions differ in case alone, so a caption in any case names one row.
@@ -81,11 +105,9 @@ std::optional<ConversionCode> ParseCode(std::string_view text) noexcept
 
 std::string WhyNotACode(std::string_view text)
 {
-    const bool allDigits =
-        !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-    if (allDigits)
-        return "conversion code " + std::string(text) + " is out of range 0..255";
-    return "unknown conversion code '" + EscapedText(text) + "'";
+    std::string reason;
+    AppendWhyNotACode(reason, text);
+    return reason;
 }
 
 std::string_view WithoutCarriageReturn(std::string_view line) noexcept
@@ -114,10 +136,13 @@ std::optional<CodedLine> SplitLine(std::string_view line) noexcept
 
 std::string MalformedLineError(std::string_view line, std::uint64_t lineNumber)
 {
+    std::string answer = "error\tline " + std::to_string(lineNumber) + ": ";
     const std::size_t tab = line.find('\t');
-    const std::string reason = tab == std::string_view::npos ? "no tab between code and text"
-                                                             : WhyNotACode(line.substr(0, tab));
-    return "error\tline " + std::to_string(lineNumber) + ": " + reason;
+    if (tab == std::string_view::npos)
+        answer += "no tab between code and text";
+    else
+        AppendWhyNotACode(answer, line.substr(0, tab));
+    return answer;
 }
 
 char* WriteAnswer(char* to, std::string_view text, ConversionCode code, char separator) noexcept

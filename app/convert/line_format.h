@@ -17,6 +17,11 @@
 // case.
 std::optional<ConversionCode> ParseCode(std::string_view text) noexcept;
 
+// The most bytes of a code that a reason quotes. Of a longer one (a line of megabytes
+// without a tab where the code should end) the reason quotes the first ones and tells
+// the length, so that an answer costs a few kilobytes whatever the line.
+inline constexpr std::size_t kMaxQuotedCodeLength = 1000;
+
 // Why ParseCode rejected `text`, the code quoted as EscapedText writes it.
 std::string WhyNotACode(std::string_view text);
 

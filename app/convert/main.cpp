@@ -21,10 +21,10 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/convert/escaped_text.h"
 #include "app/convert/line_buffer.h"
 #include "app/convert/line_format.h"
 #include "app/convert/standard_streams.h"
+#include "base/escaped_text.h"
 #include "base/exception.h"
 #include "base/message_text.h"
 #include "conversion/conversion_table.h"
@@ -53,8 +53,10 @@ constexpr std::string_view kUsage =
     "Options come before CODE, so a TEXT such as -5 is not one; -- ends them.\n"
     "  --separator=C, --separator C\n"
     "                 C as the decimal separator: one byte other than a digit, e,\n"
-    "                 E, +, -, space or a control character; without it, the\n"
-    "                 separator of the locale\n"
+    "                 E, +, -, space or a control character, and a character by\n"
+    "                 itself in the locale's codeset (no byte from 0x80 on in\n"
+    "                 UTF-8); without it, the separator of the locale, if it\n"
+    "                 passes the same check, else \".\"\n"
     "  --list         the conversion table: code, caption, operation, factor\n"
     "  -h, --help     this text\n"
     "  -V, --version  the program's name and version\n"
@@ -64,24 +66,6 @@ constexpr std::string_view kUsage =
     "SIGPIPE is ignored: then it exits 74.\n";
 
 constexpr std::string_view kMessagePrefix = "orvane-convert: ";
-
-// The separator must not be read as part of a number, nor split the line format.
-std::optional<std::string> SeparatorProblem(char separator)
-{
-    const auto c = static_cast<unsigned char>(separator);
-    std::string what;
-    if ((c >= '0' && c <= '9') || c == 'e' || c == 'E' || c == '+' || c == '-')
-        what = "'" + EscapedText(std::string_view(&separator, 1)) + "'";
-    else if (c == ' ')
-        what = "a space";
-    else if (c < 32 || c == 127)
-        what = "a control character (code " + std::to_string(c) + ")";
-    else
-        return std::nullopt;
-    return "the separator cannot be " + what
-           + ": digits, e, E, +, -, space and control characters belong to numbers or to the "
-             "line format";
-}
 
 // The usage text on standard output for --help; after a usage error, only where to read
 // it, since the whole text would bury the line that names the problem.
@@ -202,8 +186,10 @@ int Run(int argc, char** argv)
                 return UsageError("the separator must be one byte, not '" + EscapedText(value)
                                   + "'");
             }
+            // The same rule as the locale's decimal point: not a byte of numbers or of the
+            // line format, and a character of its own in the locale's codeset.
             if (const std::optional<std::string> problem = SeparatorProblem(value.front()))
-                return UsageError(*problem);
+                return UsageError("the separator cannot be " + *problem);
             separator = value.front();
             break;
         }
@@ -236,7 +222,8 @@ int Run(int argc, char** argv)
             return UsageError(WhyNotACode(argv[i]));
     }
     if (!separator) {
-        LoadDecimalSeparator();
+        if (const std::optional<std::string> note = LoadDecimalSeparator())
+            Complain(std::string(kMessagePrefix) + *note + "\n");
         separator = DecimalSeparator();
     }
     if (operands == 2)

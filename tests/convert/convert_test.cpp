@@ -301,7 +301,7 @@ TEST(ConvertStream, SeparatorOptionApplies)
 }
 
 // Enough input that lines straddle every read block, plus single lines longer than a
-// block, both as a text and as a code that the error line echoes.
+// block, both as a text and as a code whose start the error line echoes.
 TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
 {
     std::string input;
@@ -310,7 +310,8 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
     std::string hugeCodeQuoted;
     for (int i = 0; i < 500'000; ++i) {
         hugeCode += "x\x1b";
-        hugeCodeQuoted += "x\\e";
+        if (i < 500)  // the first 1000 bytes
+            hugeCodeQuoted += "x\\e";
     }
     for (long i = 0; i < 200'000; ++i) {
         const std::string number = std::to_string(i * 7919);
@@ -324,7 +325,8 @@ TEST(ConvertStream, LinesAcrossAndBeyondReadBlocks)
         }
         if (i == 140'000) {
             input += hugeCode + "\t1\n";
-            expected += "error\tline 140003: unknown conversion code '" + hugeCodeQuoted + "'\n";
+            expected += "error\tline 140003: unknown conversion code '" + hugeCodeQuoted
+                        + "' (the first 1000 of its 1000000 bytes)\n";
         }
     }
     const ProgramResult r = Convert({}, input);
@@ -576,6 +578,41 @@ TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
     }
 }
 
+// A malformed line's answer costs about what the line costs, not copies of its quoted
+// code: a 30 MB code of control bytes (four bytes each when escaped) is answered under a
+// 150,000 KiB limit on the address space, cut with a note of its length, and the next
+// line is answered too.
+TEST(ConvertStream, HugeMalformedLineCostsAboutItself)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+#endif
+#if defined(ORVANE_UNDER_EMULATOR)
+    GTEST_SKIP() << "qemu-user reserves more address space than the limit allows";
+#endif
+    constexpr std::size_t kCode = 30'000'000;
+    const std::string input = std::string(kCode, '\x01') + "\t1\n0\t2\n";
+    const std::vector<std::string> limited = {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
+                                              kProgram, "--separator=."};
+    const ProgramResult r = RunProgram("/bin/sh", limited, input);
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string quoted = [] {
+        std::string q;
+        for (int i = 0; i < 1000; ++i)
+            q += "\\x01";
+        return q;
+    }();
+    EXPECT_TRUE(r.out
+                == "error\tline 1: unknown conversion code '" + quoted
+                       + "' (the first 1000 of its 30000000 bytes)\nok\t50.8\n")
+        << r.out.size() << " bytes: " << r.out.substr(0, 200);
+}
+
 // Where a standard stream goes.
 enum class Sink { Pipe, ClosedPipe, Full };
 
@@ -693,6 +730,11 @@ TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
         {"\r", "a control character (code 13)"},
         {"\x01", "a control character (code 1)"},
         {"\x7f", "a control character (code 127)"},
+        // In UTF-8 a byte from 0x80 on is part of a longer character: a C1 control's
+        // code, a lone lead byte.
+        {"\x9b", "'\\x9b'"},
+        {"\xc3", "'\\xc3'"},
+        {"\xb7", "'\\xb7'"},
     };
     for (const auto& [separator, named] : refused) {
         for (const std::vector<std::string>& args :
@@ -710,12 +752,84 @@ TEST(ConvertSeparator, CharactersOfNumbersAndOfTheLineFormatAreRefused)
         }
     }
     // Anything else of one byte still serves, in both directions.
-    for (const std::string separator : {",", ";", "_", "'", "x", "\xb7"}) {
+    for (const std::string separator : {",", ";", "_", "'", "x"}) {
         SCOPED_TRACE(separator);
         const ProgramResult r = Convert({"--separator", separator}, "0\t12" + separator + "5\n");
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.out, "ok\t317" + separator + "5\n");
     }
+}
+
+#if defined(ORVANE_TEST_LOCALES)
+// The locales of make-test-locales.sh, for the runs of one test.
+class TestLocales {
+public:
+    TestLocales() { ::setenv("LOCPATH", ORVANE_TEST_LOCALES, 1); }
+    ~TestLocales() { ::unsetenv("LOCPATH"); }
+    TestLocales(const TestLocales&) = delete;
+    TestLocales& operator=(const TestLocales&) = delete;
+};
+#endif
+
+// In a single-byte codeset a byte from 0x80 on that is a printable character serves;
+// a C1 control does not.
+TEST(ConvertSeparator, HighBytesAreJudgedByTheLocalesCodeset)
+{
+#if defined(ORVANE_TEST_LOCALES)
+    const TestLocales locales;
+    const std::string latin1 = "en_MIDDOT.ISO-8859-1";
+    const ProgramResult middot = Convert({"--separator=\xb7", "0",
+                                          "12\xb7"
+                                          "5"},
+                                         "", latin1);
+    EXPECT_EQ(middot.exitCode, 0) << middot.err;
+    EXPECT_EQ(middot.out, "317\xb7"
+                          "5\n");
+    const ProgramResult csi = Convert({"--separator=\x9b", "0", "1"}, "", latin1);
+    EXPECT_EQ(csi.exitCode, 64);
+    EXPECT_TRUE(csi.err.starts_with(
+        "orvane-convert: the separator cannot be a control character (code 155): "))
+        << csi.err;
+#else
+    GTEST_SKIP() << "no test locales in a cross build";
+#endif
+}
+
+// A locale's decimal point that could not be given as --separator is not used either:
+// '.' serves, and standard error says so once, whatever the number of lines.
+TEST(ConvertSeparator, LocalesRefusedDecimalPointGivesPoint)
+{
+#if defined(ORVANE_TEST_LOCALES)
+    const TestLocales locales;
+    const std::string note = "orvane-convert: the locale's decimal point is not used and '.' "
+                             "serves instead: the separator cannot be ";
+    const struct {
+        std::string locale;
+        std::vector<std::string> args;
+        std::string input;
+        std::string out;
+        std::string refused;
+    } cases[] = {
+        {"en_DIGIT.UTF-8", {"0", "1"}, "", "25.4\n", "'1'"},
+        {"en_DIGIT.UTF-8", {}, "0\t1\n0\t1.5\n0\t1,5\n", "ok\t25.4\nok\t38.1\nbad-input\n", "'1'"},
+        {"en_ESCAPE.UTF-8", {"0", "1.5"}, "", "38.1\n", "a control character (code 27)"},
+        {"en_CSI.ISO-8859-1", {"0"}, "1.5\n", "ok\t38.1\n", "a control character (code 155)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale + Describe(c.args));
+        const ProgramResult r = Convert(c.args, c.input, c.locale);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_TRUE(r.err.starts_with(note + c.refused + ": ")) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // A separator given overrides the locale's, with nothing to say about it.
+    const ProgramResult given = Convert({"--separator=,", "0", "1,5"}, "", "en_DIGIT.UTF-8");
+    EXPECT_EQ(given.out, "38,1\n");
+    EXPECT_EQ(given.err, "");
+#else
+    GTEST_SKIP() << "no test locales in a cross build";
+#endif
 }
 
 TEST(ConvertInfo, HelpAndVersionGoToStandardOutput)

@@ -7,52 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
-#include "app/convert/escaped_text.h"
+#include "base/escaped_text.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-TEST(EscapedText, ControlAndNonAsciiBytesAreWrittenOut)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"in to mm", "in to mm"},
-        {" ~!'", " ~!'"},
-        {"", ""},
-        {"\x1b]0;PWNED\a", "\\e]0;PWNED\\a"},
-        {"5\t", "5\\t"},
-        {"a\\b", "a\\\\b"},
-        {"\\e", "\\\\e"},  // a backslash given stays apart from an escape written
-        {"\r\n", "\\x0d\\x0a"},
-        {"\0x"s, "\\x00x"},
-        {"\x1f\x7f", "\\x1f\\x7f"},
-        {"\xc3\xa9", "\\xc3\\xa9"},
-        {"\xff", "\\xff"},
-    };
-    for (const auto& [input, escaped] : cases) {
-        SCOPED_TRACE(escaped);
-        EXPECT_EQ(EscapedText(input), escaped);
-    }
-}
-
-// Whatever the input, the message holds printable ASCII alone, and two inputs that
-// differ give messages that differ.
-TEST(EscapedText, EveryByteComesOutPrintableAndDistinct)
-{
-    std::set<std::string> seen;
-    for (int byte = 0; byte < 256; ++byte) {
-        const std::string escaped = EscapedText(std::string(1, static_cast<char>(byte)));
-        for (const char c : escaped)
-            EXPECT_TRUE(c >= 0x20 && c <= 0x7e) << "byte " << byte << " gave " << escaped;
-        EXPECT_TRUE(seen.insert(escaped).second) << "byte " << byte << " gave " << escaped;
-        // No escape is a prefix of another, so a run of them reads back one way.
-        EXPECT_TRUE(escaped.size() == 1 || escaped.front() == '\\') << escaped;
-    }
-}
 
 TEST(ParseCode, NumbersAndCaptions)
 {
@@ -100,6 +62,27 @@ TEST(WhyNotACode, NamesTheReasonAndQuotesTheCode)
         SCOPED_TRACE(reason);
         EXPECT_EQ(WhyNotACode(code), reason);
     }
+}
+
+// Up to kMaxQuotedCodeLength bytes a code is quoted whole; of a longer one the first are
+// quoted, with its length.
+TEST(WhyNotACode, LongCodeIsCutWithItsLength)
+{
+    const std::string longest(kMaxQuotedCodeLength, 'x');
+    EXPECT_EQ(WhyNotACode(longest), "unknown conversion code '" + longest + "'");
+    EXPECT_EQ(WhyNotACode(longest + "\x1b"),
+              "unknown conversion code '" + longest + "' (the first 1000 of its 1001 bytes)");
+    const std::string escapes = std::string(kMaxQuotedCodeLength - 1, 'x') + "\a\a";
+    EXPECT_EQ(WhyNotACode(escapes), "unknown conversion code '"
+                                        + std::string(kMaxQuotedCodeLength - 1, 'x')
+                                        + "\\a' (the first 1000 of its 1001 bytes)");
+    const std::string digits(kMaxQuotedCodeLength + 5, '9');
+    EXPECT_EQ(WhyNotACode(digits), "conversion code " + digits.substr(0, kMaxQuotedCodeLength)
+                                       + " (the first 1000 of its 1005 bytes) is out of range "
+                                         "0..255");
+    EXPECT_EQ(MalformedLineError(longest + "x\t1", 2),
+              "error\tline 2: unknown conversion code '" + longest
+                  + "' (the first 1000 of its 1001 bytes)");
 }
 
 struct SplitCase {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How the process ends: closed through the window manager or by the end of the session
-# it exits with 0, also while its display is frozen; a signal or alarm the caller set up
+# How the process ends: closed through the window manager, destroyed by another client
+# or by the end of the session it exits with 0, also while its display is frozen; the
+# display lost while it runs gives 1; a signal or alarm the caller set up
 # stays as it was; when it cannot start (no X server to talk to) it exits with 1 and the
 # start-up failure report, without a crash; an X server that never answers is waited for
 # until the session ends.
@@ -44,6 +45,15 @@ e2e_start_app "$orvane"
 kill -TERM "$E2E_APP_PID"
 e2e_wait_app_exit
 e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
+
+# Another client destroys the window (XDestroyWindow): the program ends as if it had
+# been closed, instead of running on with nothing on the screen.
+e2e_case "destroyed from outside (xdotool windowclose)"
+e2e_start_app "$orvane"
+xdotool windowclose "$E2E_WIN"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "0" "$E2E_APP_EXIT"
+e2e_expect_true "nothing reported" test ! -s "$E2E_APP_LOG"
 
 # A log-off can come at any instant: from the moment the handler is in place (the first
 # line of main, long before its window) through start-up, SIGTERM and SIGHUP end it
@@ -201,5 +211,13 @@ not there, Qt's logging rules set|$absent_x|qt.qpa||DISPLAY=:$absent_display QT_
 --platform over QT_QPA_PLATFORM and WAYLAND_DISPLAY|$absent_x|alone|--platform xcb|DISPLAY=:$absent_display WAYLAND_DISPLAY=nowhere-$absent_display QT_QPA_PLATFORM=wayland
 -platform wayland over DISPLAY|Wayland display "nowhere-$absent_display" with the Qt platform "wayland"|any|-platform wayland|DISPLAY=:$absent_display WAYLAND_DISPLAY=nowhere-$absent_display
 ROWS
+
+# Last, since it takes the session's display away: the display lost while the window is
+# up ends the program with exit code 1, as a display lost at start-up does.
+e2e_case "the display lost mid-session"
+e2e_start_app "$orvane"
+kill -KILL "$XS_XVFB_PID"
+e2e_wait_app_exit
+e2e_expect_eq "exit code" "1" "$E2E_APP_EXIT"
 
 e2e_finish

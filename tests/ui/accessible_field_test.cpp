@@ -231,7 +231,7 @@ private slots:
     }
 
     // Every query at every boundary at the offsets that matter, on texts from empty to
-    // 100,000 characters: each answers within the limit, and an answer is a piece of the
+    // the longest the field holds: each answers within the limit, and an answer is a piece of the
     // text at its offsets that lies where the query asked.
     void everyQueryAnswers_data()
     {
@@ -242,9 +242,10 @@ private slots:
         QTest::newRow("negative result") << QStringLiteral("-17.7777777777778");
         QTest::newRow("spaces around") << QStringLiteral("  12 in to mm. Then back.  ");
         QTest::newRow("spaces only") << QStringLiteral("   ");
-        QTest::newRow("100000 digits") << Repeat(QStringLiteral("1234567890"), 100000);
-        QTest::newRow("100000 of words and sentences")
-            << Repeat(QStringLiteral("12 in to mm. -5 yd, then back! "), 100000);
+        QTest::newRow("digits, as many as the field holds")
+            << Repeat(QStringLiteral("1234567890"), kFieldLengthLimit);
+        QTest::newRow("words and sentences, as many as the field holds")
+            << Repeat(QStringLiteral("12 in to mm. -5 yd, then back! "), kFieldLengthLimit);
     }
 
     void everyQueryAnswers()

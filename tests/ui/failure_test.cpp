@@ -1,8 +1,13 @@
 // Bad input and overflow through the real modal boxes, and the decimal separator
 // reloaded on a locale change between presses.
 
-#include <cstdlib>
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "ui/application_title.h"
 #include "window_fixture.h"
@@ -52,6 +57,47 @@ void SwitchLocale(const char* name)
     QCoreApplication::sendEvent(qApp, &change);
 }
 
+// What this process writes to standard error while it lives.
+class CapturedStandardError {
+public:
+    CapturedStandardError()
+    {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        std::FILE* file = std::tmpfile();
+        file_ = file;
+        ::dup2(::fileno(file), STDERR_FILENO);
+    }
+    ~CapturedStandardError()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        std::fclose(file_);
+    }
+    CapturedStandardError(const CapturedStandardError&) = delete;
+    CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+
+    std::string Text() const
+    {
+        std::fflush(stderr);
+        std::string text;
+        char block[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(::fileno(file_), block, sizeof block, at);
+            if (n <= 0)
+                break;
+            text.append(block, static_cast<std::size_t>(n));
+            at += n;
+        }
+        return text;
+    }
+
+private:
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Route)
@@ -66,11 +112,13 @@ private Q_SLOTS:
     void failedPress_data();
     void failedPress();
     void localeChangeBetweenPresses();
+    void refusedDecimalPointOfTheLocale();
     void repeatedOverflowPressesByMouse();
 };
 
 void FailureTest::cleanup()
 {
+    ::unsetenv("LOCPATH");
     SwitchLocale("C.UTF-8");
     WindowTest::cleanup();
 }
@@ -175,6 +223,42 @@ void FailureTest::localeChangeBetweenPresses()
     field->setText(QStringLiteral("1.5"));
     QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QCOMPARE(field->text(), QStringLiteral("38.1"));
+}
+
+// A locale whose decimal point is a digit or a control character: '.' serves, and one
+// line on standard error names each refused byte once, however often the locale is
+// loaded again.
+void FailureTest::refusedDecimalPointOfTheLocale()
+{
+#if defined(ORVANE_TEST_LOCALES)
+    ::setenv("LOCPATH", ORVANE_TEST_LOCALES, 1);
+    TEdit* field = window_->Field();
+    TBitBtn* inToMm = window_->Button(QStringLiteral("BitBtn1"));
+    const std::string note = DiagnosticTitle()
+                             + ": the locale's decimal point is not used and '.' serves "
+                               "instead: the separator cannot be ";
+    const CapturedStandardError err;
+    SwitchLocale("en_DIGIT.UTF-8");
+    // With "1" as the separator, "1" would read as zero.
+    field->setText(QStringLiteral("1"));
+    QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(field->text(), QStringLiteral("25.4"));
+    SwitchLocale("C.UTF-8");
+    SwitchLocale("en_DIGIT.UTF-8");
+    field->setText(QStringLiteral("1.5"));
+    QTest::mouseClick(inToMm, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QCOMPARE(field->text(), QStringLiteral("38.1"));
+    SwitchLocale("en_ESCAPE.UTF-8");
+    QCOMPARE(TakeBoxes().size(), 0);
+    const std::string text = err.Text();
+    QVERIFY2(text.starts_with(note + "'1': "), text.c_str());
+    const std::size_t second = text.find('\n') + 1;
+    QVERIFY2(text.substr(second).starts_with(note + "a control character (code 27): "),
+             text.c_str());
+    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 2);
+#else
+    QSKIP("no test locales in a cross build");
+#endif
 }
 
 // Each overflow press by mouse shows its box and leaves the field alone; the ASan run of

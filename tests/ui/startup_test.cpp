@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +19,8 @@ class StartupTest : public QObject {
 private slots:
     void failedStartReports_data();
     void failedStartReports();
+    void reportQuotesWhatItNames_data();
+    void reportQuotesWhatItNames();
     void silentDisplayIsWaitedFor_data();
     void silentDisplayIsWaitedFor();
 };
@@ -109,8 +112,14 @@ void StartupTest::failedStartReports_data()
         << kOrvane << QStringList{}
         << (headless + QStringList{"DISPLAY=:4711", "QT_QPA_PLATFORM=nosuchplatform"})
         << Report("Exception", orvane,
-                  "Cannot open the display: X display \":4711\" with the Qt platform "
-                  "\"nosuchplatform\"\\.")
+                  "Cannot open the display: no Qt platform \"nosuchplatform\" is installed "
+                  "\\(installed: [^\n]*xcb[^\n]*\\)\\.")
+        << "^$";
+    QTest::newRow("orvane, -platform unknown with no display set")
+        << kOrvane << QStringList{"-platform", "foo;bar:x"} << headless
+        << Report("Exception", orvane,
+                  "Cannot open the display: no Qt platform \"foo;bar:x\" is installed "
+                  "\\(installed: [^\n]*\\)\\.")
         << "^$";
 
     QTest::newRow("EOverflow before the application")
@@ -146,6 +155,53 @@ void StartupTest::failedStartReports()
     QVERIFY2(Matches(standardError, run.standardError), qPrintable("stderr: " + run.standardError));
     QVERIFY2(Matches(standardOutput, run.standardOutput),
              qPrintable("stdout: " + run.standardOutput));
+}
+
+void StartupTest::reportQuotesWhatItNames_data()
+{
+    QTest::addColumn<QString>("programName");  // a copy of orvane named so; empty: orvane
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("quoted");  // in the report, as it stands
+
+    const QStringList headless{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"};
+    QTest::newRow("DISPLAY") << QString() << QStringList{}
+                             << (headless + QStringList{"DISPLAY=\x1b]0;pwned\a:5"})
+                             << "X display \"\\e]0;pwned\\a:5\"";
+    QTest::newRow("WAYLAND_DISPLAY")
+        << QString() << QStringList{} << (headless + QStringList{"WAYLAND_DISPLAY=\x1b[2Jx"})
+        << "Wayland display \"\\e[2Jx\"";
+    QTest::newRow("-display and -platform")
+        << QString() << QStringList{"-platform", "xcb\x1b[2J", "-display", ":9\r"} << headless
+        << "no Qt platform \"xcb\\e[2J\" is installed";
+    QTest::newRow("the program's name") << QStringLiteral("or\x1b[31mvane") << QStringList{}
+                                        << headless << "in module or\\e[31mvane at 0x";
+}
+
+// What the report names (the displays, the platform, the program) reaches the terminal
+// quoted as every diagnostic quotes: no control byte of it raw.
+void StartupTest::reportQuotesWhatItNames()
+{
+    QFETCH(QString, programName);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, quoted);
+
+    QTemporaryDir copies;
+    QVERIFY(copies.isValid());
+    QString program = kOrvane;
+    if (!programName.isEmpty()) {
+        program = copies.filePath(programName);
+        QVERIFY(QFile::copy(kOrvane, program));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const Run run = RunProgram(program, arguments, environment);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.standardError.contains(quoted), qPrintable("stderr: " + run.standardError));
+    QVERIFY2(run.standardError.contains(QStringLiteral("\nApplication Error\n")),
+             qPrintable("stderr: " + run.standardError));
+    for (const QChar c : run.standardError)
+        QVERIFY2(c == u'\n' || c.unicode() >= 0x20, qPrintable("stderr: " + run.standardError));
 }
 
 void StartupTest::silentDisplayIsWaitedFor_data()

@@ -4,7 +4,6 @@
 // display_scale_test's; what a screen reader finds, accessibility_tree_test's.
 
 #include <algorithm>
-#include <limits>
 
 #include <QFontMetrics>
 #include <QScrollBar>
@@ -60,15 +59,15 @@ void WindowBuiltTest::labelAndField()
     QCOMPARE(label->buddy(), form->edFrom);
 
     // What the field takes from its class and the window relies on: editable, every
-    // character shown, one line from the left, and no length limit of its own.
+    // character shown, one line from the left, and room for kFieldLengthLimit characters
+    // (a longer edit is refused whole: long_text_test.cpp).
     TEdit* field = window_->Field();
     QCOMPARE(field->parentWidget(), form->ClientWidget);
     QVERIFY(!field->isReadOnly());
     QCOMPARE(field->echoMode(), QLineEdit::Normal);
     QVERIFY(field->hasFrame());
     QVERIFY(field->alignment() & Qt::AlignLeft);
-    QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
-    const QString longText(100000, QLatin1Char('1'));
+    const QString longText(kFieldLengthLimit, QLatin1Char('1'));
     field->setText(longText);
     QCOMPARE(field->text().size(), longText.size());
 }
