@@ -57,9 +57,9 @@ for pkg in "${packages[@]}"; do
     missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null; then
+  if [ "$(id -u)" -ne 0 ] && ! { command -v sudo >/dev/null && { sudo -n true 2>/dev/null || sudo -v; }; }; then
     not_run "$arch: the cross-built core and orvane-convert" \
-      "${missing[*]} missing, and installing needs root or sudo"
+      "${missing[*]} missing, and installing needs root, which sudo did not give"
     exit 0
   fi
   if [ "$arch" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then

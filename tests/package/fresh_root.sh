@@ -24,6 +24,9 @@ fresh_root_require() {
     if [ "$(id -u)" -ne 0 ]; then
         command -v sudo >/dev/null ||
             fresh_root_skip "$what" "it needs root (chroot, mount), and sudo is not installed"
+        # Asks for the password where sudo wants one and there is a terminal to ask on.
+        sudo -n true 2>/dev/null || sudo -v ||
+            fresh_root_skip "$what" "it needs root (chroot, mount), and sudo did not allow it"
         fresh_root_as_root "$@"
     fi
     command -v debootstrap >/dev/null || fresh_root_skip "$what" "debootstrap is not installed"
