@@ -2,7 +2,9 @@
 #            Depends and Recommends) where missing, build the programs, start the calculator
 # make test  install that and the test tools where missing, build, run every test (release,
 #            coverage of the exact core, arm64 and s390x under qemu-user, package,
-#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
+#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root),
+#            then list every check that did not run (with CI=true, one that could have
+#            run and did not fails it: tools/report-not-run)
 # make check the quick loop: build build/release and run the core and window tests
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
@@ -53,15 +55,22 @@ check:
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS) --label-regex '^(core|ui)$$' --label-exclude '^slow$$'
 
-test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
+# The steps in this order; what did not run is listed afresh for each make test, and
+# the list is printed at the end, whether the steps passed or not.
+TEST_STEPS = test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
+NOT_RUN_LIST = $${ORVANE_NOT_RUN:-build/not-run}
+test:
+	@rm -f "$(NOT_RUN_LIST)"
+	@status=0; $(MAKE) --no-print-directory $(TEST_STEPS) || status=$$?; \
+	    tools/report-not-run || status=1; exit $$status
 
 test-format: deps
 	tools/check-format
 	tools/check-shell
 
 test-release: build
-	ctest --preset release -j $(JOBS) --label-exclude e2e
-	ctest --preset release --label-regex e2e
+	tools/run-ctest release -- --preset release -j $(JOBS) --label-exclude e2e
+	tools/run-ctest release -- --preset release --label-regex e2e
 
 # The core, orvane-convert and their tests cross-built for arm64 and for big-endian s390x,
 # run under qemu-user and giving this machine's answers byte for byte.
@@ -71,8 +80,9 @@ test-cross: build
 
 # The package from a clean copy of the tree: its contents and lintian (source and binary);
 # then, in fresh roots of this machine's release: the package installed and its window
-# run, a build with nothing but the Build-Depends, piuparts, autopkgtest (each skipped,
-# saying why, where chroot is not allowed).
+# run, a build with nothing but the Build-Depends, piuparts, autopkgtest (as root, through
+# sudo for a user; each recorded as not run, saying why, where chroot or a private mount
+# namespace is not allowed).
 test-package: deb deps
 	tests/package/check.sh $(DEB)
 	tests/package/install-in-fresh-root.sh $(DEB) $(RELEASE)
@@ -94,7 +104,8 @@ endif
 test-asan: deps
 	cmake --preset asan -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan -j $(JOBS)
+	tools/run-ctest asan --by-design ConvertOutput.AnswersBeforeAFailureAreWritten -- \
+	    --preset asan -j $(JOBS)
 
 # Every line of the reader, the writer and the extended type run by some core test, and
 # every decision taken both ways; exceptions' hidden branches are not decisions.
@@ -103,14 +114,14 @@ test-coverage: deps
 	cmake --preset coverage
 	cmake --build --preset coverage -j $(JOBS)
 	find build/coverage -name '*.gcda' -delete
-	ctest --preset coverage -j $(JOBS)
+	tools/run-ctest coverage -- --preset coverage -j $(JOBS)
 	gcovr build/coverage --root . --filter '$(COVERED)' --exclude-throw-branches \
 	    --print-summary --fail-under-line 100 --fail-under-branch 100
 
 test-fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
-	FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir build/fuzz --output-on-failure -L fuzz
+	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-ctest fuzz -- --test-dir build/fuzz --output-on-failure -L fuzz
 
 bench: build
 	bench/run build/release

@@ -4,12 +4,15 @@
 # orvane-convert's answers to the feeds of make-feeds.py compared byte for byte with
 # those of this machine's build.
 # Installs what it needs through apt (the cross compiler, qemu-user; for arm64 the
-# multiarch MPFR and GMP). A step that cannot run here prints SKIPPED and the reason.
+# multiarch MPFR and GMP), through sudo when not run as root. A step that cannot run
+# here is recorded with its reason (tools/not-run.sh): not applicable where the
+# architecture cannot run it by design, "not run" otherwise.
 # Usage: tests/cross/run.sh arm64|s390x [native orvane-convert, default
 #        build/release/app/convert/orvane-convert]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 top=$PWD
+source tools/not-run.sh
 
 arch=${1:-}
 case $arch in
@@ -28,7 +31,9 @@ dir=$top/build/cross-$arch
 start=$SECONDS
 failures=0
 
-skip() { echo "SKIPPED: $arch: $1"; }
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
 fail() {
   echo "FAILED: $arch: $1"
   failures=$((failures + 1))
@@ -43,7 +48,7 @@ logged() {
   }
 }
 
-# What is missing, installed; where it cannot be, everything is skipped.
+# What is missing, installed; where it cannot be, nothing else runs.
 packages=("g++-$triplet" qemu-user)
 [ "$arch" = arm64 ] && packages+=(libmpfr-dev:arm64 libgmp-dev:arm64)
 missing=()
@@ -52,18 +57,18 @@ for pkg in "${packages[@]}"; do
     missing+=("$pkg")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    skip "${missing[*]} missing, and installing needs root"
+  if [ "$(id -u)" -ne 0 ] && ! { command -v sudo >/dev/null && { sudo -n true 2>/dev/null || sudo -v; }; }; then
+    not_run "$arch: the cross-built core and orvane-convert" \
+      "${missing[*]} missing, and installing needs root, which sudo did not give"
     exit 0
   fi
   if [ "$arch" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    dpkg --add-architecture arm64
+    as_root dpkg --add-architecture arm64
   fi
   echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get -o DPkg::Lock::Timeout=900 update -qq
-  apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${missing[@]}" \
-    >/dev/null
+  apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 mkdir -p "$dir"
 
@@ -99,18 +104,22 @@ if [ "$arch" = s390x ]; then
     -DMPFR_LIB="$stand_in/libnone.a" -DGMP_LIB="$stand_in/libnone.a"
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,--unresolved-symbols=ignore-in-object-files -Wl,-z,lazy")
   targets=(orvane_base_test orvane_line_buffer_test orvane_write_doubles)
-  skip "orvane-convert, its tests and the core's tests: they link GMP and MPFR, which have no s390x build on this machine"
+  not_applicable "s390x: orvane-convert, its tests and the core's tests" \
+    "they link GMP and MPFR, which have no s390x build on this machine"
 fi
 logged "$dir/configure.log" cmake -S "$top" -B "$dir/build" -G Ninja "${configure[@]}"
 logged "$dir/build.log" cmake --build "$dir/build" -j 2 --target "${targets[@]}"
 echo "ok   $arch: built ($((SECONDS - start)) s)"
 
 # Each test under the emulator (CMAKE_CROSSCOMPILING_EMULATOR); on s390x the test
-# programs that were built.
+# programs that were built. What a test skips is recorded: under qemu-user two tests
+# cannot run by design (tests/convert/convert_test.cpp says why).
 ctest_args=()
 [ "$arch" = s390x ] && ctest_args=(-R '^(Exception|MessageText|RaiseAddress|LineBuffer)[.]')
-if ctest --test-dir "$dir/build" -j 2 --output-on-failure "${ctest_args[@]}" \
-  >"$dir/ctest.log" 2>&1; then
+if tools/run-ctest "$arch under $qemu" --by-design ConvertStream.NonBlockingPipesLoseNothing \
+  --by-design ConvertOutput.AnswersBeforeAFailureAreWritten -- \
+  --test-dir "$dir/build" -j 2 --output-on-failure "${ctest_args[@]}" >"$dir/ctest.log" 2>&1; then
+  grep -E '^NOT (RUN|APPLICABLE): ' "$dir/ctest.log" || true
   echo "ok   $arch: $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log")"
 else
   tail -60 "$dir/ctest.log"
@@ -134,7 +143,7 @@ emulated=("$qemu" -L "/usr/$triplet")
 # The writer alone, on the bits of doubles.
 write_doubles=$(dirname "$native")/../../tests/cross/orvane_write_doubles
 if [ ! -x "$write_doubles" ]; then
-  skip "the writer's texts: no native orvane_write_doubles at $write_doubles to compare with"
+  not_run "$arch: the writer's texts" "no native orvane_write_doubles at $write_doubles to compare with"
 else
   "$write_doubles" <"$feeds/doubles.feed" >"$feeds/native.texts"
   "${emulated[@]}" "$dir/build/tests/cross/orvane_write_doubles" <"$feeds/doubles.feed" \
@@ -158,7 +167,8 @@ answers() {
 if [ "$arch" = s390x ]; then
   : # said above
 elif [ ! -x "$native" ]; then
-  skip "the feeds: no native orvane-convert at $native to compare with (build it first)"
+  not_run "$arch: orvane-convert's answers to the feeds" \
+    "no native orvane-convert at $native to compare with (build it first)"
 else
   answers "$native" >"$feeds/native.answers" 2>&1
   answers "${emulated[@]}" "$convert" >"$feeds/$arch.answers" 2>&1

@@ -127,7 +127,9 @@ e2e_case "what Orca says, started after the program"
 A11Y_MARK=0
 if [ -n "${orca_unknown:-}" ]; then
     e2e_fail "$orca_unknown: what it says is not known here (Orca 43 and 48 are)"
-elif ! a11y_start_orca; then
+elif ! a11y_namespace_way; then
+    e2e_not_run "e2e_accessibility: what Orca says" "$A11Y_NO_NAMESPACE"
+elif ! a11y_start_orca "$A11Y_WAY"; then
     e2e_fail "Orca did not start speaking"
 else
     # Orca finds the focus in the field, and so holds it for focused until told otherwise;

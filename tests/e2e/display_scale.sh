@@ -24,12 +24,36 @@ e2e_start_x
 if [ "$face" = design ]; then
     e2e_start_app "$orvane"
 else
+    # A mount namespace of the program's own: root needs no user namespace; a user gets one
+    # where the machine allows it, or else through sudo, dropping back to themselves (and
+    # their environment, from a file) once the folder is hidden.
     mkdir "$E2E_TMP/empty"
-    unshare --map-root-user --mount true 2>/dev/null ||
-        { echo "SKIPPED: no mount namespace here to hide $design_face_folder"; exit 0; }
-    # shellcheck disable=SC2016  # expanded by the inner shell
-    e2e_start_app unshare --map-root-user --mount sh -c \
-        'mount --bind "$1" "$2" && exec "$3"' sh "$E2E_TMP/empty" "$design_face_folder" "$orvane"
+    hide=(sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$E2E_TMP/empty"
+        "$design_face_folder")
+    if [ "$(id -u)" -eq 0 ]; then
+        e2e_start_app unshare --mount "${hide[@]}" "$orvane"
+    elif unshare --map-root-user --mount true 2>/dev/null; then
+        e2e_start_app unshare --map-root-user --mount "${hide[@]}" "$orvane"
+    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+        export -p >"$E2E_TMP/app.env"
+        e2e_launch sudo -n unshare --mount "${hide[@]}" setpriv --reuid="$(id -u)" \
+            --regid="$(id -g)" --init-groups bash -c 'source "$1"; shift; exec "$@"' bash \
+            "$E2E_TMP/app.env" "$orvane"
+        # The window names the program's own process, below sudo's.
+        for _ in $(seq 1 100); do
+            own=$(e2e_first_own_descendant "$E2E_APP_PID") && break
+            sleep 0.05
+        done
+        [ -n "$own" ] || { cat "$E2E_APP_LOG" >&2; e2e_die "the program did not start"; }
+        E2E_APP_PID=$own
+        E2E_PIDS+=("$E2E_APP_PID")
+        E2E_WIN=$(e2e_wait_window "Orvane 1.0" 15)
+        [ -n "$E2E_WIN" ] || { cat "$E2E_APP_LOG" >&2; e2e_die "main window did not appear"; }
+        e2e_wait_focus "$E2E_WIN" || e2e_die "main window did not get the focus"
+    else
+        e2e_skip "e2e_display_scale_${XS_DPI}_without_design_face" \
+            "no mount namespace to hide $design_face_folder: no user namespace here, and sudo -n is not allowed"
+    fi
 fi
 
 e2e_case "the window at $XS_DPI dpi"

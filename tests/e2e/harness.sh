@@ -5,10 +5,15 @@
 
 # shellcheck source=tools/xsession.sh
 source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/xsession.sh"
+# shellcheck source=tools/not-run.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/not-run.sh"
 
 E2E_TMP=$XS_TMP
 declare -n E2E_PIDS=XS_PIDS   # what the tests start is stopped with the session
 E2E_FAILURES=0
+E2E_LEFT_OUT=0     # checks of this script recorded as not run
+# What ctest shows as skipped (SKIP_RETURN_CODE in CMakeLists.txt), never as passed.
+E2E_SKIP_STATUS=77
 E2E_CURRENT=""
 # A fixed, known locale: "." as the decimal separator whatever the caller's settings.
 export LC_ALL=C.UTF-8
@@ -95,6 +100,20 @@ e2e_wait_window_gone() {
         xdotool search --all --onlyvisible --pid "$E2E_APP_PID" --name "$pattern" \
             >/dev/null 2>&1 || return 0
         sleep 0.05
+    done
+    return 1
+}
+
+# The first process below the given one (a sudo) that runs as this user: where a command
+# run through sudo has dropped back to the user.
+e2e_first_own_descendant() {
+    local child
+    for child in $(pgrep -P "$1"); do
+        if [ "$(ps -o uid= -p "$child" | tr -d ' ')" = "$(id -u)" ]; then
+            echo "$child"
+            return 0
+        fi
+        e2e_first_own_descendant "$child" && return 0
     done
     return 1
 }
@@ -293,10 +312,27 @@ e2e_expect_true() {
     fi
 }
 
+# e2e_not_run CHECK REASON: a part of the script that this machine cannot run, recorded
+# (tools/not-run.sh); the script goes on, and ends as skipped if nothing failed.
+e2e_not_run() {
+    not_run "$1" "$2"
+    E2E_LEFT_OUT=$((E2E_LEFT_OUT + 1))
+}
+
+# e2e_skip CHECK REASON: the same for the whole script, which ends here.
+e2e_skip() {
+    not_run "$1" "$2"
+    exit "$E2E_SKIP_STATUS"
+}
+
 e2e_finish() {
     if [ "$E2E_FAILURES" -ne 0 ]; then
         echo "$E2E_FAILURES check(s) failed" >&2
         exit 1
+    fi
+    if [ "$E2E_LEFT_OUT" -ne 0 ]; then
+        echo "the other checks passed; $E2E_LEFT_OUT part(s) did not run (above)"
+        exit "$E2E_SKIP_STATUS"
     fi
     echo "all checks passed"
     exit 0

@@ -10,9 +10,9 @@ suite=$2
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(realpath -m "${3:-$here/../../build/$suite}")
 source "$here/fresh_root.sh"
+fresh_root_require "autopkgtest in a fresh $suite root" "$0" "$deb" "$suite" "$cache"
 command -v autopkgtest >/dev/null ||
     fresh_root_skip "autopkgtest" "autopkgtest is not installed (make deps installs it)"
-fresh_root_require "autopkgtest in a fresh $suite root" "$0" "$deb" "$suite" "$cache"
 
 source "$here/../e2e/harness.sh"
 dsc=$(find "$(dirname "$deb")" -maxdepth 1 -name "*.dsc" | head -n 1)

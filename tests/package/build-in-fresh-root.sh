@@ -38,7 +38,8 @@ step "cmake --preset release" cmake --preset release -DORVANE_BENCH=OFF -DORVANE
 step "it builds" cmake --build --preset release -j "$(nproc)"
 
 e2e_case "core and window tests, the batch front end's contract"
-step "ctest -L 'core|ui'" ctest --preset release -j "$(nproc)" --label-regex "'core|ui'"
+step "ctest -L 'core|ui'" tools/run-ctest "'$suite root'" -- --preset release -j "$(nproc)" \
+    --label-regex "'core|ui'"
 grep -E 'tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
 
 e2e_case "the accessibility check: the release's screen reader, the build against its Qt"
@@ -50,7 +51,8 @@ step "tools/install-deps installs them" tools/install-deps test xvfb xauth openb
     speech-dispatcher espeak-ng procps
 in_root dpkg-query -W -f='     ${Package} ${Version}\n' orca at-spi2-core python3-pyatspi
 step "ctest -R e2e_accessibility" ctest --preset release -V -R e2e_accessibility
-grep -E '^[0-9]+: (ok|FAIL|---)|tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+grep -E '^[0-9]+: (ok|FAIL|---|NOT RUN)|tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+fresh_root_not_run /src "in the $suite root"
 
 fresh_root_leave
 e2e_finish

@@ -2,21 +2,33 @@
 # Shared by the scripts that use a fresh minimal Debian root: made once with debootstrap
 # from Debian's default mirror and kept as a gzipped tarball (the form piuparts takes as
 # its base), unpacked anew for every run, with apt's downloads kept beside it so that
-# reruns skip them. Sourced after the e2e harness.
-# Needs root, chroot and mounts; where they are missing, the caller's check is skipped.
+# reruns skip them. Sourced before the e2e harness.
+# Needs root (through sudo for a user), chroot and mounts; where they are missing, the
+# caller's check is recorded as not run (tools/not-run.sh).
 
-# fresh_root_skip WHAT REASON: says why a check cannot run here and ends the script.
+# shellcheck source=tools/not-run.sh
+source "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/not-run.sh"
+
+# fresh_root_skip WHAT REASON: records why a check cannot run here and ends the script.
 fresh_root_skip() {
-    echo "SKIPPED: $1: $2"
+    not_run "$1" "$2"
     exit 0
 }
 
-# fresh_root_require WHAT SCRIPT ARGS...: skips where a root cannot be used; otherwise
-# re-runs the script in a private mount namespace, so that its mounts go away with it.
+# fresh_root_require WHAT SCRIPT ARGS... CACHE: records the check as not run where a
+# root cannot be used; otherwise re-runs the script as root (through sudo for a user) in
+# a private mount namespace, so that its mounts go away with it.
 fresh_root_require() {
     local what=$1
     shift
-    [ "$(id -u)" -eq 0 ] || fresh_root_skip "$what" "it needs root (chroot, mount)"
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null ||
+            fresh_root_skip "$what" "it needs root (chroot, mount), and sudo is not installed"
+        # Asks for the password where sudo wants one and there is a terminal to ask on.
+        sudo -n true 2>/dev/null || sudo -v ||
+            fresh_root_skip "$what" "it needs root (chroot, mount), and sudo did not allow it"
+        fresh_root_as_root "$@"
+    fi
     command -v debootstrap >/dev/null || fresh_root_skip "$what" "debootstrap is not installed"
     chroot / true 2>/dev/null || fresh_root_skip "$what" "chroot is not allowed here"
     if [ -z "${ORVANE_IN_NAMESPACE:-}" ]; then
@@ -24,6 +36,22 @@ fresh_root_require() {
             fresh_root_skip "$what" "no private mount namespace (unshare --mount) here"
         ORVANE_IN_NAMESPACE=1 exec unshare --mount --propagation private "$@"
     fi
+}
+
+# fresh_root_as_root SCRIPT ARGS... CACHE: the script run again through sudo, with
+# nothing of the user's environment but where the checks that did not run are listed;
+# ends with its status. What root leaves in the cache becomes the user's again, so that
+# make clean still removes it (device nodes of a root kept after a failure stay root's:
+# the user may still unlink them).
+fresh_root_as_root() {
+    local cache=${*: -1} status
+    mkdir -p "$cache" "$(dirname "$ORVANE_NOT_RUN")"
+    touch "$ORVANE_NOT_RUN"   # appended to by root, kept the user's
+    sudo env ORVANE_NOT_RUN="$ORVANE_NOT_RUN" "$@"
+    status=$?
+    sudo find "$cache" -xdev ! -type b ! -type c ! -user "$(id -u)" \
+        -exec chown -h "$(id -u):$(id -g)" {} +
+    exit "$status"
 }
 
 # fresh_root_tarball SUITE CACHE: makes the cached root of the Debian release SUITE in
@@ -89,6 +117,20 @@ fresh_root_leave() {
     elif [ "$E2E_FAILURES" -eq 0 ]; then
         rm -rf --one-file-system "$FRESH_ROOT"
     fi
+}
+
+# fresh_root_not_run DIR WHERE: what did not run in the root's tree at DIR, recorded here
+# too, as in WHERE.
+fresh_root_not_run() {
+    local kind check reason list=$FRESH_ROOT$1/build/not-run
+    [ -s "$list" ] || return 0
+    while IFS=$'\t' read -r kind check reason; do
+        if [ "$kind" = n/a ]; then
+            not_applicable "$2: $check" "$reason"
+        else
+            not_run "$2: $check" "$reason"
+        fi
+    done <"$list"
 }
 
 in_root() {

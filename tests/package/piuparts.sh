@@ -10,8 +10,8 @@ suite=$2
 here=$(cd "$(dirname "$0")" && pwd)
 cache=$(realpath -m "${3:-$here/../../build/$suite}")
 source "$here/fresh_root.sh"
-command -v piuparts >/dev/null || fresh_root_skip "piuparts" "piuparts is not installed (make deps installs it)"
 fresh_root_require "piuparts in a fresh $suite root" "$0" "$deb" "$suite" "$cache"
+command -v piuparts >/dev/null || fresh_root_skip "piuparts" "piuparts is not installed (make deps installs it)"
 
 source "$here/../e2e/harness.sh"
 fresh_root_tarball "$suite" "$cache"

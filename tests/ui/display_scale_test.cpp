@@ -47,10 +47,17 @@ private Q_SLOTS:
     void facesFollowTheRatio();
     void textsFitOnOneLine();
     void labelIsDrawnAtThePhysicalSize();
-    void facesFollowTheWindowToAnotherScreen();
 
 private:
     qreal Ratio() const { return window_->Form()->devicePixelRatioF(); }
+};
+
+// Run only where main() sets up the two screens: without a scale factor of its own.
+class TwoScreenTest : public WindowTest {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void facesFollowTheWindowToAnotherScreen();
 };
 
 void DisplayScaleTest::screenHasTheRequestedRatio()
@@ -124,12 +131,10 @@ void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
 
 // Moved to a screen of twice the ratio and back, the window keeps its size in
 // device-independent pixels, shows no scroll bars, and draws the face that ratio needs.
-void DisplayScaleTest::facesFollowTheWindowToAnotherScreen()
+void TwoScreenTest::facesFollowTheWindowToAnotherScreen()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2) {
-        QSKIP("needs the two screens of 96 and 192 dpi that main() sets up");
-    }
+    QVERIFY2(screens.size() >= 2, "the two screens of 96 and 192 dpi main() sets up are missing");
     TfrmOrvane* form = window_->Form();
     const QSize designed = form->size();
     struct Seen {
@@ -183,13 +188,19 @@ int main(int argc, char** argv)
 {
     // Without a scale factor of its own, two screens side by side: 96 and 192 dpi, so
     // the window can be moved from one ratio to the other.
+    const bool twoScreens = qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR");
     const OffscreenScreens screens(R"({ "screens": [
         { "name": "plain", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96 },
         { "name": "dense", "x": 1024, "y": 0, "width": 1024, "height": 768,
           "logicalDpi": 192, "logicalBaseDpi": 96 } ] })",
-                                   qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR"));
+                                   twoScreens);
     OrvaneApplication application(argc, argv);
     DisplayScaleTest test;
-    return QTest::qExec(&test, argc, argv);
+    int status = QTest::qExec(&test, argc, argv);
+    if (twoScreens) {
+        TwoScreenTest moved;
+        status |= QTest::qExec(&moved, argc, argv);
+    }
+    return status;
 }
 #include "display_scale_test.moc"

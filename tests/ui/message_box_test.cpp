@@ -247,8 +247,8 @@ void MessageBoxTest::focusReturns()
 void MessageBoxTest::boxOnTheMainWindowsScreen()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() < 2)
-        QSKIP("needs the two-screen offscreen platform set up in main()");
+    // main() sets up two screens: without them the set-up is broken, not this machine.
+    QVERIFY2(screens.size() >= 2, "the two-screen offscreen platform main() sets up is missing");
     QScreen* second = screens.at(1);
     const QPoint home = mainForm->pos();
     mainForm->setScreen(second);
@@ -328,8 +328,8 @@ void MessageBoxTest::textWrapsAtHalfTheScreen()
     QFETCH(int, screenIndex);
     QFETCH(double, halfScreens);
     const QList<QScreen*> screens = QGuiApplication::screens();
-    if (screens.size() <= screenIndex)
-        QSKIP("needs the two-screen offscreen platform set up in main()");
+    QVERIFY2(screens.size() > screenIndex,
+             "the two-screen offscreen platform main() sets up is missing");
     QScreen* screen = screens.at(screenIndex);
     const QPoint home = mainForm->pos();
     mainForm->setScreen(screen);
