@@ -104,7 +104,8 @@ endif
 test-asan: deps
 	cmake --preset asan -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset asan -j $(JOBS)
-	tools/run-ctest asan --by-design ConvertOutput.AnswersBeforeAFailureAreWritten -- \
+	tools/run-ctest asan --by-design ConvertOutput.AnswersBeforeAFailureAreWritten \
+	    --by-design ConvertStream.HugeMalformedLineCostsAboutItself -- \
 	    --preset asan -j $(JOBS)
 
 # Every line of the reader, the writer and the extended type run by some core test, and

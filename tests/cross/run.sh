@@ -113,11 +113,18 @@ echo "ok   $arch: built ($((SECONDS - start)) s)"
 
 # Each test under the emulator (CMAKE_CROSSCOMPILING_EMULATOR); on s390x the test
 # programs that were built. What a test skips is recorded: under qemu-user two tests
-# cannot run by design (tests/convert/convert_test.cpp says why).
+# cannot run by design (tests/convert/convert_test.cpp says why), and a cross build
+# has none of the test locales that the separator tests compile for this machine's
+# C library (tests/CMakeLists.txt).
 ctest_args=()
 [ "$arch" = s390x ] && ctest_args=(-R '^(Exception|MessageText|RaiseAddress|LineBuffer)[.]')
 if tools/run-ctest "$arch under $qemu" --by-design ConvertStream.NonBlockingPipesLoseNothing \
-  --by-design ConvertOutput.AnswersBeforeAFailureAreWritten -- \
+  --by-design ConvertOutput.AnswersBeforeAFailureAreWritten \
+  --by-design ConvertStream.HugeMalformedLineCostsAboutItself \
+  --by-design LocaleEnvironment.SeparatorProblemInLatin1 \
+  --by-design LocaleEnvironment.RefusedRadixGivesPointAndOneNote \
+  --by-design ConvertSeparator.HighBytesAreJudgedByTheLocalesCodeset \
+  --by-design ConvertSeparator.LocalesRefusedDecimalPointGivesPoint -- \
   --test-dir "$dir/build" -j 2 --output-on-failure "${ctest_args[@]}" >"$dir/ctest.log" 2>&1; then
   grep -E '^NOT (RUN|APPLICABLE): ' "$dir/ctest.log" || true
   echo "ok   $arch: $(grep -E '^[0-9]+% tests passed' "$dir/ctest.log")"
