@@ -6,7 +6,7 @@
 #include <QStyleFactory>
 
 #include "conversion/decimal_separator.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 
@@ -37,7 +37,9 @@ QIcon ProgramIcon()
 
 }  // namespace
 
-OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
+// What accessibility needs before Qt's bridge starts, done first.
+OrvaneApplication::OrvaneApplication(int& argc, char** argv)
+    : QApplication((PrepareAccessibility(), argc), argv)
 {
     // The icons live in the ui library; without this the linker drops them.
     Q_INIT_RESOURCE(orvane);
@@ -47,7 +49,6 @@ OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc
     LoadDecimalSeparator();
     // Before any widget exists: Qt keeps the first interface it makes for an object.
     InstallAccessibility();
-    InstallBoxAccessibility();
     setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
 }
 

@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-#include "ui/accessibility.h"
+#include "ui/accessibility/updates_dropped.h"
 #include "ui/design_font.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)

@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,7 +15,7 @@
 #include <QStyle>
 
 #include "base/message_text.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/inert.h"
 #include "ui/application_title.h"
 #include "ui/window_frame.h"
 
@@ -29,15 +28,6 @@ bool IsModifiedEnter(const QEvent* event)
     const auto* key = static_cast<const QKeyEvent*>(event);
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
-}
-
-// Screen readers announce a box as an alert, as they do Qt's own message box.
-QAccessibleInterface* AccessibleBox(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(MessageBox::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new AccessibleAlert(static_cast<QWidget*>(object));
-    return nullptr;
 }
 
 }  // namespace
@@ -186,11 +176,6 @@ void ShowInformationBox(const QString& text)
 void ShowErrorBox(const QString& caption, const QString& text)
 {
     ShowBox(MessageBox::Icon::Error, caption, text);
-}
-
-void InstallBoxAccessibility()
-{
-    QAccessible::installFactory(AccessibleBox);
 }
 
 void ReportException(const std::exception& exception)

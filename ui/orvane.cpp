@@ -11,7 +11,7 @@
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/number_text.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/announcement.h"
 #include "ui/application_title.h"
 #include "ui/design_font.h"
 #include "ui/message_boxes.h"

@@ -14,7 +14,7 @@
 #include <QScrollBar>
 
 #include "base/exception.h"
-#include "ui/accessible_field.h"
+#include "ui/accessibility/accessible_field.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "ui/accessible_field.h"
+#include "ui/accessibility/accessible_field.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTextBoundaryFinder>
 
-#include "ui/accessibility.h"
+#include "ui/accessibility/inert.h"
 
 namespace {
 
