@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -15,6 +14,7 @@
 #include "ui/application_title.h"
 #include "ui/design_font.h"
 #include "ui/message_boxes.h"
+#include "ui/reader_words.h"
 
 namespace {
 
@@ -46,12 +46,7 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         TBitBtn* button = buttons[row.code];
         button->setText(
             QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
-        // A verb first: Orca 48 drops a description too like the name, and the bare
-        // direction ("acres to hectares" under "acre to ha") was.
-        button->setAccessibleDescription(
-            QStringLiteral("Converts %1.")
-                .arg(QString::fromLatin1(row.description.data(),
-                                         static_cast<qsizetype>(row.description.size()))));
+        button->setAccessibleDescription(ButtonDescription(row.code));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }
@@ -74,17 +69,6 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
 
     designedOuterSize_ = size();
     move(192, 133);
-}
-
-QString ResultAnnouncement(const QString& text, ConversionCode code)
-{
-    if (code >= kConversionCount)
-        return text;
-    const ConversionRow& row = ConversionTable()[code];
-    const bool one = text == QLatin1String("1") || text == QLatin1String("-1");
-    const std::string_view unit = one ? row.unit : row.units;
-    return text + QLatin1Char(' ')
-           + QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
 }
 
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)

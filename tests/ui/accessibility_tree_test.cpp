@@ -17,6 +17,7 @@
 #include "ui/accessibility/accessible_field.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
+#include "ui/reader_words.h"
 #include "window_fixture.h"
 
 namespace {
