@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -88,9 +89,11 @@ void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 
 void TfrmOrvane::ConvertValue(ConversionCode code)
 {
-    if (IsBlankText(edFrom->text().toStdString()))
+    std::string typed = edFrom->text().toStdString();
+    const bool blank = IsBlankText(typed);
+    if (blank)
         edFrom->setText(QStringLiteral("0"));
-    const std::string text = edFrom->text().toStdString();
+    const std::string text = blank ? std::string("0") : std::move(typed);
 
     // Only reading can raise EConvertError, so the handler may enclose the whole
     // command; EOverflow passes on to the caller.
