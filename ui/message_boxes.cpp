@@ -35,7 +35,6 @@ bool IsModifiedEnter(const QEvent* event)
 MessageBox::MessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      icon_(icon),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {

@@ -35,9 +35,7 @@ public:
 
     MessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
 
-    Icon ShownIcon() const noexcept { return icon_; }
     QString Text() const;
-    QLabel* TextLabel() const noexcept { return text_; }
     QPushButton* Ok() const noexcept { return ok_; }
 
 protected:
@@ -46,7 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Icon icon_;
     QLabel* text_;
     QPushButton* ok_;
 };
