@@ -8,7 +8,6 @@
 
 #include "app/open_display.h"
 #include "app/session_end.h"
-#include "ui/accessibility.h"
 #include "ui/destroyed_window.h"
 #include "ui/orvane.h"
 #include "ui/startup_failure.h"
@@ -19,7 +18,6 @@ int main(int argc, char** argv)
     // Outside the try: a failure after it exists is reported in a box.
     std::unique_ptr<OrvaneApplication> application;
     try {
-        PrepareAccessibility();
         application = OpenDisplay(argc, argv);
         TfrmOrvane frmOrvane;
         QuitWhenDestroyedFromOutside(&frmOrvane);

@@ -15,7 +15,6 @@ public:
     explicit Exception(std::string message, const void* raiseAddress = CallerCodeAddress());
 
     const char* what() const noexcept override { return message_.c_str(); }
-    const std::string& Message() const noexcept { return message_; }
 
     // An address inside the function that raised the exception; the start-up failure
     // report names it.

@@ -14,13 +14,6 @@ enum class ConversionOperation { Multiply, Divide, FahrenheitToCelsius, CelsiusT
 struct ConversionRow {
     ConversionCode code;
     std::string_view caption;  // also the caption of the button that carries the code
-    // The direction in words, for what a screen reader says after the caption, which
-    // abbreviates ("l to UK gal", "Hp to W").
-    std::string_view description;
-    // The unit of the result, for one and for any other number, as a screen reader says
-    // it after a converted value: "1 litre", "304.8 millimetres", "2 stone".
-    std::string_view unit;
-    std::string_view units;
     ConversionOperation operation;
     std::string_view factorText;  // the factor as written ("25.4"); empty for the temperature rows
     // The extended value nearest to factorText, ready to divide by; zero for the

@@ -10,7 +10,7 @@
 #include <QStyleFactory>
 
 #include "conversion/decimal_separator.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/accessibility.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
 
@@ -49,7 +49,9 @@ void LoadSeparator()
 
 }  // namespace
 
-OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc, argv)
+// What accessibility needs before Qt's bridge starts, done first.
+OrvaneApplication::OrvaneApplication(int& argc, char** argv)
+    : QApplication((PrepareAccessibility(), argc), argv)
 {
     // The icons live in the ui library; without this the linker drops them.
     Q_INIT_RESOURCE(orvane);
@@ -59,7 +61,6 @@ OrvaneApplication::OrvaneApplication(int& argc, char** argv) : QApplication(argc
     LoadSeparator();
     // Before any widget exists: Qt keeps the first interface it makes for an object.
     InstallAccessibility();
-    InstallBoxAccessibility();
     setDesktopFileName(QStringLiteral(ORVANE_DESKTOP_ID));
 }
 

@@ -7,7 +7,8 @@
 // - the classic look (Qt's "Windows" style) and the program icon for every window;
 // - the application title, formed once before any window exists;
 // - the decimal separator, loaded before any window exists;
-// - the accessible interfaces of the field, the window, its pane and the boxes;
+// - what screen readers need beyond Qt's own (ui/accessibility/), before and after Qt's
+//   bridge starts;
 // - the desktop entry's id, by which Wayland compositors match the window to its menu
 //   entry and icon;
 // - the system's settings change (QEvent::LocaleChange sent to the application) reloads

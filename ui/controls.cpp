@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QValidator>
 
-#include "ui/accessibility.h"
+#include "ui/accessibility/updates_dropped.h"
 #include "ui/design_font.h"
 
 TLabel::TLabel(QWidget* parent) : QLabel(parent)

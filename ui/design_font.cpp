@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QtGlobal>
 
@@ -48,12 +47,6 @@ bool DesignFaceAvailable()
 int TextHeight(const QFont& font)
 {
     return QFontMetrics(font).height();
-}
-
-bool IsBitmapFace(const QFont& font)
-{
-    const QFontInfo info(font);
-    return !QFontDatabase::isScalable(info.family(), info.styleName());
 }
 
 QFont FontForRatio(const QFont& designed, qreal ratio)

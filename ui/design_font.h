@@ -29,9 +29,6 @@ bool DesignFaceAvailable();
 // what the layout's design height of 13 means, not the height of the glyph's ink.
 int TextHeight(const QFont& font);
 
-// Whether `font` resolves to a face of bitmap strikes only.
-bool IsBitmapFace(const QFont& font);
-
 // The font to draw `designed` with on a screen of device pixel ratio `ratio`. Qt
 // measures text at the logical size and draws it scaled by the ratio; a bitmap face
 // cannot follow (its glyphs stay at the strike's size while the advances grow), so the

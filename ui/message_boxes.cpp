@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -16,7 +15,7 @@
 #include <QStyle>
 
 #include "base/message_text.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/inert.h"
 #include "ui/application_title.h"
 #include "ui/window_frame.h"
 
@@ -31,21 +30,11 @@ bool IsModifiedEnter(const QEvent* event)
            && (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
 }
 
-// Screen readers announce a box as an alert, as they do Qt's own message box.
-QAccessibleInterface* AccessibleBox(const QString& className, QObject* object)
-{
-    if (className == QLatin1String(MessageBox::staticMetaObject.className()) && object
-        && object->isWidgetType())
-        return new AccessibleAlert(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
 }  // namespace
 
 MessageBox::MessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      icon_(icon),
       text_(new QLabel(text, this)),
       ok_(new QPushButton(QStringLiteral("OK"), this))
 {
@@ -186,11 +175,6 @@ void ShowInformationBox(const QString& text)
 void ShowErrorBox(const QString& caption, const QString& text)
 {
     ShowBox(MessageBox::Icon::Error, caption, text);
-}
-
-void InstallBoxAccessibility()
-{
-    QAccessible::installFactory(AccessibleBox);
 }
 
 void ReportException(const std::exception& exception)

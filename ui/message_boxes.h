@@ -23,10 +23,6 @@ void ReportCurrentException() noexcept;
 // Needs a QApplication.
 void ShowErrorBox(const QString& caption, const QString& text);
 
-// Once, after the QApplication is created: screen readers get every MessageBox as an
-// alert.
-void InstallBoxAccessibility();
-
 // What each of those boxes is: a dialog of fixed size with a title bar that offers only
 // its close button, transient for the window it belongs to and application-modal,
 // centred, frame included, on that window's screen; the text wrapped within half the
@@ -39,9 +35,7 @@ public:
 
     MessageBox(Icon icon, const QString& caption, const QString& text, QWidget* owner);
 
-    Icon ShownIcon() const noexcept { return icon_; }
     QString Text() const;
-    QLabel* TextLabel() const noexcept { return text_; }
     QPushButton* Ok() const noexcept { return ok_; }
 
 protected:
@@ -50,7 +44,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Icon icon_;
     QLabel* text_;
     QPushButton* ok_;
 };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <string>
-#include <string_view>
+#include <utility>
 
 #include <QApplication>
 #include <QResizeEvent>
@@ -11,10 +11,11 @@
 #include "conversion/convert_text.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/number_text.h"
-#include "ui/accessibility.h"
+#include "ui/accessibility/announcement.h"
 #include "ui/application_title.h"
 #include "ui/design_font.h"
 #include "ui/message_boxes.h"
+#include "ui/reader_words.h"
 
 namespace {
 
@@ -46,12 +47,7 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
         TBitBtn* button = buttons[row.code];
         button->setText(
             QString::fromLatin1(row.caption.data(), static_cast<qsizetype>(row.caption.size())));
-        // A verb first: Orca 48 drops a description too like the name, and the bare
-        // direction ("acres to hectares" under "acre to ha") was.
-        button->setAccessibleDescription(
-            QStringLiteral("Converts %1.")
-                .arg(QString::fromLatin1(row.description.data(),
-                                         static_cast<qsizetype>(row.description.size()))));
+        button->setAccessibleDescription(ButtonDescription(row.code));
         button->SetTag(row.code);
         buttons_.addButton(button);
     }
@@ -76,17 +72,6 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
     move(192, 133);
 }
 
-QString ResultAnnouncement(const QString& text, ConversionCode code)
-{
-    if (code >= kConversionCount)
-        return text;
-    const ConversionRow& row = ConversionTable()[code];
-    const bool one = text == QLatin1String("1") || text == QLatin1String("-1");
-    const std::string_view unit = one ? row.unit : row.units;
-    return text + QLatin1Char(' ')
-           + QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size()));
-}
-
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 {
     // While a box is open the window takes no press. Qt keeps mouse and keys away from a
@@ -104,9 +89,11 @@ void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 
 void TfrmOrvane::ConvertValue(ConversionCode code)
 {
-    if (IsBlankText(edFrom->text().toStdString()))
+    std::string typed = edFrom->text().toStdString();
+    const bool blank = IsBlankText(typed);
+    if (blank)
         edFrom->setText(QStringLiteral("0"));
-    const std::string text = edFrom->text().toStdString();
+    const std::string text = blank ? std::string("0") : std::move(typed);
 
     // Only reading can raise EConvertError, so the handler may enclose the whole
     // command; EOverflow passes on to the caller.

@@ -57,9 +57,3 @@ private:
     QSize sizeBeforeLastResize_;
     bool frameAdjusted_ = false;
 };
-
-// What a listener hears after a press of `code` left `text` in the field: the text and
-// the unit it is in, "304.8 millimetres", so that chained conversions need no
-// remembering which way the last one went; "1 litre" for exactly 1 or -1. Codes beyond
-// the table leave the number as it was, in no unit: the text alone.
-QString ResultAnnouncement(const QString& text, ConversionCode code);

@@ -92,11 +92,11 @@ int ConvertOnce(ConversionCode code, std::string_view text, char separator)
     } catch (const EConvertError& e) {
         // The core's message quotes the text whole; its own words are plain ASCII, so
         // quoting the whole message quotes the text alone.
-        Complain(std::string(kMessagePrefix) + EscapedText(e.Message()) + "\n");
+        Complain(std::string(kMessagePrefix) + EscapedText(e.what()) + "\n");
         return kExitBadInput;
     } catch (const EOverflow& e) {
         // The message as the calculator's error box shows it.
-        Complain(std::string(kMessagePrefix) + MessageWithFullStop(e.Message()) + "\n");
+        Complain(std::string(kMessagePrefix) + MessageWithFullStop(e.what()) + "\n");
         return kExitOverflow;
     }
 }

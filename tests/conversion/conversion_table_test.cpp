@@ -26,7 +26,6 @@ std::uint64_t Bits(double v)
 struct RowCase {
     ConversionCode code;
     const char* caption;
-    const char* description;
     ConversionOperation operation;
     const char* factorText;
     const char* forOne;  // the result for x = 1, written to 15 digits
@@ -36,35 +35,33 @@ using Op = ConversionOperation;
 
 // The UK gallon rows use the table's 4.5359237, not the defined 4.54609.
 const RowCase kRows[] = {
-    {0, "in to mm", "inches to millimetres", Op::Multiply, "25.4", "25.4"},
-    {1, "mm to in", "millimetres to inches", Op::Divide, "25.4", "0.0393700787401575"},
-    {2, "yd to m", "yards to metres", Op::Multiply, "0.9144", "0.9144"},
-    {3, "m to yd", "metres to yards", Op::Divide, "0.9144", "1.09361329833771"},
-    {4, "mile to km", "miles to kilometres", Op::Multiply, "1.60934", "1.60934"},
-    {5, "km to mile", "kilometres to miles", Op::Divide, "1.60934", "0.621372736649807"},
-    {6, "acre to ha", "acres to hectares", Op::Divide, "2.47", "0.404858299595142"},
-    {7, "ha to acre", "hectares to acres", Op::Multiply, "2.47", "2.47"},
-    {8, "oz to g", "ounces to grams", Op::Multiply, "28.349523", "28.349523"},
-    {9, "g to oz", "grams to ounces", Op::Divide, "28.349523", "0.035273962105112"},
-    {10, "lb to kg", "pounds to kilograms", Op::Multiply, "0.45359237", "0.45359237"},
-    {11, "kg to lb", "kilograms to pounds", Op::Divide, "0.45359237", "2.20462262184878"},
-    {12, "stone to kg", "stones to kilograms", Op::Multiply, "6.35029", "6.35029"},
-    {13, "kg to stone", "kilograms to stones", Op::Divide, "6.35029", "0.157473123274685"},
-    {14, "UK gal to l", "UK gallons to litres", Op::Multiply, "4.5359237", "4.5359237"},
-    {15, "l to UK gal", "litres to UK gallons", Op::Divide, "4.5359237", "0.220462262184878"},
-    {16, "US gal to l", "US gallons to litres", Op::Multiply, "3.787878", "3.787878"},
-    {17, "l to US gal", "litres to US gallons", Op::Divide, "3.787878", "0.264000054912011"},
-    {18, "Farenheit to Cels", "degrees Fahrenheit to degrees Celsius", Op::FahrenheitToCelsius, "",
-     "-17.2222222222222"},
-    {19, "Cels to Farenheit", "degrees Celsius to degrees Fahrenheit", Op::CelsiusToFahrenheit, "",
-     "33.8"},
-    {20, "Hp to W", "horsepower to watts", Op::Multiply, "745.7", "745.7"},
-    {21, "W to HP", "watts to horsepower", Op::Divide, "745.7", "0.0013410218586563"},
-    {22, "cal to J", "calories to joules", Op::Multiply, "4.185", "4.185"},
-    {23, "J to cal", "joules to calories", Op::Divide, "4.185", "0.2389486260454"},
+    {0, "in to mm", Op::Multiply, "25.4", "25.4"},
+    {1, "mm to in", Op::Divide, "25.4", "0.0393700787401575"},
+    {2, "yd to m", Op::Multiply, "0.9144", "0.9144"},
+    {3, "m to yd", Op::Divide, "0.9144", "1.09361329833771"},
+    {4, "mile to km", Op::Multiply, "1.60934", "1.60934"},
+    {5, "km to mile", Op::Divide, "1.60934", "0.621372736649807"},
+    {6, "acre to ha", Op::Divide, "2.47", "0.404858299595142"},
+    {7, "ha to acre", Op::Multiply, "2.47", "2.47"},
+    {8, "oz to g", Op::Multiply, "28.349523", "28.349523"},
+    {9, "g to oz", Op::Divide, "28.349523", "0.035273962105112"},
+    {10, "lb to kg", Op::Multiply, "0.45359237", "0.45359237"},
+    {11, "kg to lb", Op::Divide, "0.45359237", "2.20462262184878"},
+    {12, "stone to kg", Op::Multiply, "6.35029", "6.35029"},
+    {13, "kg to stone", Op::Divide, "6.35029", "0.157473123274685"},
+    {14, "UK gal to l", Op::Multiply, "4.5359237", "4.5359237"},
+    {15, "l to UK gal", Op::Divide, "4.5359237", "0.220462262184878"},
+    {16, "US gal to l", Op::Multiply, "3.787878", "3.787878"},
+    {17, "l to US gal", Op::Divide, "3.787878", "0.264000054912011"},
+    {18, "Farenheit to Cels", Op::FahrenheitToCelsius, "", "-17.2222222222222"},
+    {19, "Cels to Farenheit", Op::CelsiusToFahrenheit, "", "33.8"},
+    {20, "Hp to W", Op::Multiply, "745.7", "745.7"},
+    {21, "W to HP", Op::Divide, "745.7", "0.0013410218586563"},
+    {22, "cal to J", Op::Multiply, "4.185", "4.185"},
+    {23, "J to cal", Op::Divide, "4.185", "0.2389486260454"},
 };
 
-TEST(ConversionTable, RowsCaptionsDescriptionsOperationsAndResultForOne)
+TEST(ConversionTable, RowsCaptionsOperationsAndResultForOne)
 {
     const auto& table = ConversionTable();
     for (const RowCase& expected : kRows) {
@@ -72,7 +69,6 @@ TEST(ConversionTable, RowsCaptionsDescriptionsOperationsAndResultForOne)
         const ConversionRow& row = table[expected.code];
         EXPECT_EQ(expected.code, row.code);
         EXPECT_EQ(expected.caption, row.caption);
-        EXPECT_EQ(expected.description, row.description);
         EXPECT_EQ(expected.operation, row.operation);
         EXPECT_EQ(expected.factorText, row.factorText);
         EXPECT_EQ(expected.forOne, FormatNumberText(ApplyConversion(expected.code, 1.0), '.'));

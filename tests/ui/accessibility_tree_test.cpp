@@ -14,9 +14,11 @@
 #include <QScrollBar>
 
 #include "base/exception.h"
-#include "ui/accessible_field.h"
+#include "box_parts.h"
+#include "ui/accessibility/accessible_field.h"
 #include "ui/application_title.h"
 #include "ui/message_boxes.h"
+#include "ui/reader_words.h"
 #include "window_fixture.h"
 
 namespace {
@@ -533,7 +535,7 @@ void AccessibleBoxesTest::boxIsAnAlert()
             if (node->state().focused)
                 seen.focused << name;
         }
-        seen.textRole = Accessible(box->TextLabel())->role();
+        seen.textRole = Accessible(TextLabel(box))->role();
         seen.okRole = Accessible(box->Ok())->role();
         seen.ok = Accessible(box->Ok())->state();
         PressKey(box, Qt::Key_Escape);

@@ -1,5 +1,7 @@
 #include "box_driver.h"
 
+#include "box_parts.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
@@ -14,7 +16,7 @@ SeenBox Look(MessageBox* box)
     seen.caption = box->windowTitle();
     seen.iconText = box->windowIconText();
     seen.text = box->Text();
-    seen.icon = box->ShownIcon();
+    seen.icon = ShownIcon(box);
     for (const QPushButton* button : box->findChildren<QPushButton*>())
         seen.buttons << button->text();
     seen.okIsDefault = box->Ok()->isDefault();
@@ -26,8 +28,8 @@ SeenBox Look(MessageBox* box)
     seen.screen = box->screen();
     seen.frame = box->geometry();
     seen.fixedSize = box->minimumSize() == box->maximumSize();
-    seen.textSize = box->TextLabel()->size();
-    seen.lineHeight = box->TextLabel()->fontMetrics().height();
+    seen.textSize = TextLabel(box)->size();
+    seen.lineHeight = TextLabel(box)->fontMetrics().height();
     return seen;
 }
 

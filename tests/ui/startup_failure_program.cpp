@@ -15,6 +15,8 @@
 #include "ui/message_boxes.h"
 #include "ui/startup_failure.h"
 
+#include "box_parts.h"
+
 namespace {
 
 [[noreturn]] void Fail(const std::string& kind)
@@ -35,7 +37,7 @@ void WatchForBox()
             return;
         poll->stop();
         std::printf("caption: %s\nerror icon: %s\ntext: %s\n", qPrintable(box->windowTitle()),
-                    box->ShownIcon() == MessageBox::Icon::Error ? "yes" : "no",
+                    ShownIcon(box) == MessageBox::Icon::Error ? "yes" : "no",
                     qPrintable(box->Text()));
         std::fflush(stdout);
         box->accept();

@@ -1,6 +1,8 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -51,6 +53,12 @@ OffscreenScreens::OffscreenScreens(const char* json, bool wanted)
     file_.write(json);
     file_.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + file_.fileName().toLocal8Bit());
+}
+
+bool IsBitmapFace(const QFont& font)
+{
+    const QFontInfo info(font);
+    return !QFontDatabase::isScalable(info.family(), info.styleName());
 }
 
 QString FocusedName()

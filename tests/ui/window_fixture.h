@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -57,6 +58,9 @@ protected:
 private:
     std::unique_ptr<ModalBoxCloser> boxes_;
 };
+
+// Whether `font` resolves to a face of bitmap strikes only.
+bool IsBitmapFace(const QFont& font);
 
 // Name of the widget that has the keyboard focus, or "(none)".
 QString FocusedName();

@@ -1,4 +1,4 @@
-#include "ui/accessible_field.h"
+#include "ui/accessibility/accessible_field.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include <QTextBoundaryFinder>
 #include <QValidator>
 
-#include "ui/accessibility.h"
+#include "ui/accessibility/inert.h"
 
 namespace {
 

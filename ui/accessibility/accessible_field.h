@@ -4,15 +4,22 @@
 
 class QLineEdit;
 
-// The accessible side of a single-line field, in place of Qt's own.
+// The field's text by word and sentence, and its one run of attributes, in place of Qt's
+// own line-edit interface.
 //
-// Qt's QAccessibleTextInterface::textAtOffset loops for ever, at full CPU, for a word or
-// sentence query at the end of the text (offset == length, or -1/-2 where the caret is
-// there) and for a word query at 0 when the text starts with no word ("-17.7", " 12").
-// A screen reader asks exactly that when the user presses Ctrl+Right at the end of the
-// field. Measured with Qt 6.4.2 (Debian 12); reported unchanged in Qt 6.8.2 (Debian 13).
-// This interface answers word and sentence queries at an offset itself, with bounded
-// walks; every other query keeps Qt's answers.
+// - Qt's QAccessibleTextInterface::textAtOffset loops for ever, at full CPU, for a word or
+//   sentence query at the end of the text (offset == length, or -1/-2 where the caret is
+//   there) and for a word query at 0 when the text starts with no word ("-17.7", " 12").
+//   A screen reader asks exactly that when the user presses Ctrl+Right at the end of the
+//   field. Measured with Qt 6.4.2 (Orca 43.1); still so in Qt 6.8.2 (Orca 48.1), so this
+//   is installed on every Qt. Word and sentence queries are answered here with bounded
+//   walks.
+// - Qt's field answers the empty run of attributes (offset, offset); Orca 43.1 joins runs
+//   to find the text to speak and dropped the last character ("1e30 selected." for 1e308).
+//
+// Shown by accessible_field_test and tests/e2e/accessibility.sh (every end-of-text query
+// answered, "Shift+Tab back to the field"); docs/accessibility.md, "Moving around in the
+// field" and "The field's text attributes".
 class AccessibleField : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
