@@ -66,7 +66,7 @@ run:
 
 test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
 
-test-format: deps-format
+test-format: deps
 	tools/check-format
 	tools/check-shell
 

@@ -25,7 +25,8 @@ ADDED_DEPS_RE='^orvane-[a-z]+-deps$'
 added_machine_id() {
     local file id
     for file in /etc/machine-id /var/lib/dbus/machine-id; do
-        id=$(tr -cd '0-9a-f' <"$file" 2>/dev/null) || true
+        [ -r "$file" ] || continue
+        id=$(tr -cd '0-9a-f' <"$file")
         [ -n "$id" ] && { echo "$id"; return; }
     done
     echo -
