@@ -3,12 +3,12 @@
 # checked in a few minutes: in a fresh minimal root of the given release, a small tree
 # (this tree's two scripts and Makefile; a debian/control and a tools/debian-packages.txt
 # that name a few small packages, and one no release has). install-deps check runs with
-# apt-get install bc beside it, then install-deps test; one package it installed is
-# installed again by hand; then build/added-packages gets, in turn, the list of another
-# machine and lines it must not trust (*, git, less, libc6, bc). make remove-build-deps
-# must refuse those, say what it purges, purge that and nothing else, and leave the
-# package list (names, versions, states, automatic or not) and /etc/locale.gen as they
-# were, but for what the user installed.
+# apt-get install bc beside it, then install-deps test, and with one package named; one
+# package it installed is installed again by hand; then build/added-packages gets, in
+# turn, the list of another machine and lines it must not trust (*, git, less, libc6,
+# bc). make remove-build-deps must refuse those, say what it purges, purge that and
+# nothing else, and leave the package list (names, versions, states, automatic or not)
+# and /etc/locale.gen as they were, but for what the user installed.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: package-scripts-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
 set -u
@@ -87,11 +87,16 @@ e2e_expect_eq "what it installed is marked automatic but for its dependency pack
     "orvane-check-deps orvane-run-deps" \
     "$(comm -23 "$E2E_TMP/added" <(in_root apt-mark showauto | sort) | paste -sd' ')"
 
-e2e_case "install-deps test: the test layer in a run of its own"
+e2e_case "install-deps test: the test layer in a run of its own, then one package named"
 fresh_root_step /src "install-deps test" tools/install-deps test
 installed | comm -13 "$E2E_TMP/installed-before" - | without "${bc_set[@]}" >"$E2E_TMP/added"
 e2e_expect_eq "the list has its packages too" "$(cat "$E2E_TMP/added")" "$(listed)"
 e2e_expect_eq "and both runs" 2 "$(grep -c '^run ' "$list")"
+fresh_root_step /src "install-deps test lzip: one package named" tools/install-deps test lzip
+installed | comm -13 "$E2E_TMP/installed-before" - | without "${bc_set[@]}" >"$E2E_TMP/added"
+e2e_expect_eq "the list has it too" "$(cat "$E2E_TMP/added")" "$(listed)"
+e2e_expect_eq "what the test layer installed before is still wanted: apt autoremove keeps it" "" \
+    "$(in_root apt-get -s autoremove | awk '$1 == "Remv" { print $2 }' | paste -sd' ')"
 
 e2e_case "install-deps check once more: quiet, and apt-get is not run"
 mkdir -p "$FRESH_ROOT/tmp/stub"
