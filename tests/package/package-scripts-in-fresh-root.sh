@@ -8,7 +8,8 @@
 # turn, the list of another machine and lines it must not trust (*, git, less, libc6,
 # bc). make remove-build-deps must refuse those, say what it purges, purge that and
 # nothing else, and leave the package list (names, versions, states, automatic or not)
-# and /etc/locale.gen as they were, but for what the user installed.
+# and /etc/locale.gen as they were, but for what the user installed. Then install-deps
+# and remove-build-deps once more as a user with sudo.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: package-scripts-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
 set -u
@@ -154,6 +155,35 @@ e2e_expect_eq "bc and libonig5 are there, the user's" "bc manual libonig5 manual
 e2e_expect_true "/etc/locale.gen is as it was" cmp -s "$E2E_TMP/locale.gen-before" "$FRESH_ROOT/etc/locale.gen"
 e2e_expect_true "and so are the locales" cmp -s "$E2E_TMP/locales-before" <(in_root locale -a)
 e2e_expect_true "build/added-packages is gone" test ! -e "$list"
+
+e2e_case "the same as a user with sudo: install-deps check, make remove-build-deps"
+# Root's own steps go through sudo; apt's history readable by root alone, as with adm.
+e2e_expect_true "sudo installs" root_apt install --no-install-recommends sudo
+in_root useradd --create-home user
+echo 'user ALL=(ALL) NOPASSWD: ALL' >"$FRESH_ROOT/etc/sudoers.d/user"
+echo "127.0.1.1 $(hostname)" >>"$FRESH_ROOT/etc/hosts"  # sudo looks its host up
+chmod 640 "$FRESH_ROOT/var/log/apt/history.log"
+cp -a "$FRESH_ROOT/src" "$FRESH_ROOT/home/user/src"
+rm -rf "$FRESH_ROOT/home/user/src/build"
+in_root chown -R user:user /home/user/src
+fresh_root_package_list >"$E2E_TMP/before"
+cp "$FRESH_ROOT/etc/locale.gen" "$E2E_TMP/locale.gen-before"
+in_root locale -a >"$E2E_TMP/locales-before"
+as_user() {
+    chroot "$FRESH_ROOT" env -i PATH=/usr/bin:/bin HOME=/home/user LC_ALL=C.UTF-8 \
+        setpriv --reuid=user --regid=user --init-groups sh -c "cd /home/user/src && $1" >"$E2E_TMP/user.log" 2>&1
+}
+as_user 'tools/install-deps check'
+e2e_expect_eq "install-deps check succeeds" 0 $?
+shown "$E2E_TMP/user.log"
+list=$FRESH_ROOT/home/user/src/build/added-packages
+e2e_expect_true "the list is the user's, and names the locale lines" \
+    test "$(in_root stat -c %U /home/user/src/build/added-packages)" = user -a "$(grep -c '^locale ' "$list")" -eq 2
+as_user 'make remove-build-deps'
+e2e_expect_eq "make remove-build-deps succeeds" 0 $?
+e2e_expect_true "the package list is as it was" cmp -s "$E2E_TMP/before" <(fresh_root_package_list)
+e2e_expect_true "/etc/locale.gen is as it was" cmp -s "$E2E_TMP/locale.gen-before" "$FRESH_ROOT/etc/locale.gen"
+e2e_expect_true "and so are the locales" cmp -s "$E2E_TMP/locales-before" <(in_root locale -a)
 
 echo "     ($SECONDS s in all)"
 fresh_root_leave
