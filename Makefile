@@ -6,10 +6,12 @@
 #            then list every check that did not run (with CI=true, one that could have
 #            run and did not fails it: tools/report-not-run)
 # make check the quick loop: build build/release and run the core and window tests
-# make bench install what is missing, build, print the benchmark figures
-# make deb   install the Build-Depends where missing, build the Debian source package and
-#            build/deb/orvane_1.0_<this machine's architecture>.deb
+# make bench install what building and benchmarking need where missing, build, print the
+#            benchmark figures
+# make deb   install what make run needs where missing, build the Debian source package
+#            and build/deb/orvane_1.0_<this machine's architecture>.deb
 # make remove-build-deps  purge the packages these targets installed (build/added-packages)
+# Each target installs only its own layer of tools/install-deps.
 
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
@@ -20,20 +22,39 @@ STRICT_QT_API ?= OFF
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run build run check remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run deps-format deps-bench build release run check remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
 
 all: build
 
-# What building and running needs; the test tools on top of it.
+# The layers of tools/install-deps: what building and running needs; clang-format alone;
+# what make bench needs; the test tools on top of them all.
 deps-run:
 	@tools/install-deps run
+
+deps-format:
+	@tools/install-deps format
+
+deps-bench:
+	@tools/install-deps bench
 
 deps:
 	@tools/install-deps test
 
-build: deps
+# The two programs, in the run preset (build/run), which is all that make run's packages
+# build: the release preset builds the tests and the benchmarks too.
+build: deps-run
+	@[ -f build/run/build.ninja ] || cmake --preset run
+	cmake --build --preset run -j $(JOBS)
+
+# Every part, in the release preset (build/release): what the tests, the benchmarks and
+# the screenshots use. Each target that needs it installs its own layer first.
+define build_release
 	cmake --preset release -DORVANE_STRICT_QT_API=$(STRICT_QT_API)
 	cmake --build --preset release -j $(JOBS)
+endef
+
+release: deps
+	$(build_release)
 
 # A build directory of its own (no tests, no benchmarks), configured once: make run and
 # make test do not reconfigure each other. Without a display it stops before it installs
@@ -68,23 +89,25 @@ test-format: deps
 	tools/check-format
 	tools/check-shell
 
-test-release: build
+test-release: deps release
 	tools/run-ctest release -- --preset release -j $(JOBS) --label-exclude e2e
 	tools/run-ctest release -- --preset release --label-regex e2e
 
 # The core, orvane-convert and their tests cross-built for arm64 and for big-endian s390x,
 # run under qemu-user and giving this machine's answers byte for byte.
-test-cross: build
+test-cross: deps release
 	tests/cross/run.sh arm64 build/release/app/convert/orvane-convert
 	tests/cross/run.sh s390x build/release/app/convert/orvane-convert
 
 # The package from a clean copy of the tree: its contents and lintian (source and binary);
-# then, in fresh roots of this machine's release: the package installed and its window
+# then, in fresh roots of this machine's release: install-deps and remove-build-deps on a
+# small tree (they touch only what it installed), the package installed and its window
 # run, a build with nothing but the Build-Depends, piuparts, autopkgtest (as root, through
 # sudo for a user; each recorded as not run, saying why, where chroot or a private mount
 # namespace is not allowed).
 test-package: deb deps
 	tests/package/check.sh $(DEB)
+	tests/package/package-scripts-in-fresh-root.sh $(RELEASE)
 	tests/package/install-in-fresh-root.sh $(DEB) $(RELEASE)
 	tests/package/build-in-clean-root.sh $(RELEASE)
 	tests/package/piuparts.sh $(DEB) $(RELEASE)
@@ -93,7 +116,7 @@ test-package: deb deps
 # On Debian 12, the tree is also built and tested in a fresh Debian 13 root (the core and
 # window tests, and the accessibility check with Orca 48), and the Debian 12 package
 # installed there; on Debian 13 the steps above already ran natively.
-test-debian13: deb
+test-debian13: deps deb
 ifeq ($(RELEASE),bookworm)
 	tests/package/build-in-fresh-root.sh trixie
 	tests/package/install-in-fresh-root.sh $(DEB) trixie
@@ -124,16 +147,17 @@ test-fuzz: deps
 	cmake --build --preset fuzz -j $(JOBS)
 	FUZZ_SECONDS=$(FUZZ_SECONDS) tools/run-ctest fuzz -- --test-dir build/fuzz --output-on-failure -L fuzz
 
-bench: build
+bench: deps-bench
+	$(build_release)
 	bench/run build/release
 
-screenshot: build
+screenshot: deps release
 	tests/e2e/make-screenshot build/release/app/orvane docs/screenshot.png
 	XS_DPI=192 XS_SCREEN=2048x1536x24 \
 	  tests/e2e/make-screenshot build/release/app/orvane docs/screenshot-200.png
 
 install: build
-	cmake --install build/release
+	cmake --install build/run
 
 deb: deps-run
 	tools/build-deb
@@ -142,11 +166,12 @@ remove-build-deps:
 	@tools/remove-build-deps
 
 # Not part of make test (it builds the package once more in a fresh root): make deb, then
-# make remove-build-deps, must give the root's package list back as it was.
-test-remove-build-deps:
+# make remove-build-deps, must give the root's package list back as it was; the quick
+# check of the same on a small tree runs in test-package.
+test-remove-build-deps: deps
 	tests/package/remove-build-deps-in-fresh-root.sh $(RELEASE)
 
-format: deps
+format: deps-format
 	tools/check-format --fix
 
 clean:

@@ -137,6 +137,13 @@ in_root() {
     chroot "$FRESH_ROOT" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
         LC_ALL=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"
 }
+# Every package dpkg knows of in the root, config files left behind included: name,
+# version, state and whether apt counts it as installed automatically.
+fresh_root_package_list() {
+    awk 'NR == FNR { auto[$1] = 1; next } { print $0, ($1 in auto) ? "auto" : "manual" }' \
+        <(in_root apt-mark showauto) \
+        <(in_root dpkg-query -W -f='${Package} ${Version} ${db:Status-Abbrev}\n') | sort
+}
 # apt-get in the root, its output kept in the log and shown when it fails.
 root_apt() { in_root apt-get -q -y -o Dpkg::Use-Pty=0 "$@" >>"$E2E_TMP/apt.log" 2>&1 || {
     tail -20 "$E2E_TMP/apt.log" >&2

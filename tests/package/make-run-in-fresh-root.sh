@@ -19,7 +19,7 @@ fresh_root_enter "$suite" "$cache"
 
 e2e_case "a clean copy of the tree in the $suite root, and make"
 fresh_root_copy_tree /src
-installed() { in_root dpkg-query -W -f='${binary:Package} ${db:Status-Status}\n' | awk '$2 == "installed" { print $1 }' | sort; }
+installed() { in_root dpkg-query -W -f='${Package} ${db:Status-Status}\n' | awk '$2 == "installed" { print $1 }' | sort; }
 e2e_expect_true "apt-get update" root_apt update
 e2e_expect_true "make installs" root_apt install --no-install-recommends make
 installed >"$E2E_TMP/before"
@@ -87,11 +87,12 @@ echo "     ($((SECONDS - start)) s) $(wc -l <"$E2E_TMP/added") packages installe
 e2e_expect_true "the window opens" grep -qx "window shown" "$E2E_TMP/window.log"
 e2e_expect_true "SIGTERM ends it and make run with status 0" \
     grep -qx "make run exit status 0" "$E2E_TMP/window.log"
+# Its package names (the other lines, the machine and apt's runs, have a space).
 e2e_expect_eq "build/added-packages lists exactly what it added" \
-    "$(cat "$E2E_TMP/added")" "$(sort "$FRESH_ROOT/src/build/added-packages" 2>/dev/null)"
+    "$(cat "$E2E_TMP/added")" "$(grep -v ' ' "$FRESH_ROOT/src/build/added-packages" 2>/dev/null | sort)"
 # A test tool may come as a dependency of a Build-Depend (debhelper brings man-db); none
 # may be there for its own sake, with nothing installed that depends on it.
-tools=$(grep -v -E '^\s*(#|$)' tools/debian-packages.txt | sort)
+tools=$(grep -v -E '^\s*(#|$|\[)' tools/debian-packages.txt | sort -u)
 # Every name an installed package Depends or Pre-Depends on (python3:any counts as python3).
 # shellcheck disable=SC2020  # both separators become a line feed
 in_root dpkg-query -W -f='${Depends}, ${Pre-Depends}\n' | tr ',|' '\n\n' |
