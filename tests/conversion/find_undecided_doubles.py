@@ -19,42 +19,8 @@ import sys
 from fractions import Fraction
 from pathlib import Path
 
-sys.setrecursionlimit(100000)  # about two frames per step of Euclid on 1100-bit numbers
-
-
-def first(a, m, low, high):
-    """The smallest x >= 0 with low <= a x mod m <= high (0 <= low <= high < m), or None."""
-    if low == 0:
-        return 0
-    a %= m
-    if a == 0:
-        return None
-    k = (low + a - 1) // a
-    if a * k <= high:
-        return k
-    y = first(a - m % a, a, low % a, high % a)
-    if y is None:
-        return None
-    return (low + m * y + a - 1) // a
-
-
-def hits(a, b, lo, hi, low, high):
-    """Every m in [lo, hi] with low <= a m mod b <= high."""
-    found = []
-    while lo <= hi:
-        c = a * lo % b
-        l, h = (low - c) % b, (high - c) % b
-        if l <= h:
-            x = first(a, b, l, h)
-        else:
-            xs = [x for x in (first(a, b, 0, h), first(a, b, l, b - 1)) if x is not None]
-            x = min(xs) if xs else None
-        if x is None or lo + x > hi:
-            break
-        found.append(lo + x)
-        lo += x + 1
-    return found
-
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from modular_search import hits  # noqa: E402
 
 HEADER = Path(__file__).resolve().parents[2] / "conversion" / "number_tables.h"
 TABLE = [(int(h, 16), int(l, 16), int(e)) for h, l, e in
