@@ -4,14 +4,10 @@
 #include <cstring>
 
 #include "app/convert/escaped_text.h"
+#include "base/ascii.h"
 #include "conversion/convert_text.h"
 
 namespace {
-
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
 
 // ASCII letters alone: a locale's own case rules (a Turkish dotless i) must not decide
 // whether a caption matches.
