@@ -109,7 +109,6 @@ void EighteenDigitsByTablePower(std::uint64_t bits, std::uint64_t& n, int& e) no
     }
 }
 
-
 // v < 10^8 as eight digits 0..9, one a byte, the first in the lowest byte, so that the
 // word stored is the text: v is split in halves, quarters and digits in parallel lanes,
 // each division a multiply and a shift that is exact in the lane's range.
