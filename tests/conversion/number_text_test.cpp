@@ -187,10 +187,23 @@ TEST(ReadRejected, TextsThatAreNotNumbers)
                              "1.19e4932",
                              "2e4932",
                              "12a",
+                             "1:5",  // ':' follows '9' in ASCII
+                             "1/5",  // '/' precedes '0'
                              "1e3e3",
                              ". 5"}) {
         EXPECT_TRUE(Rejects(text)) << "text: " << text;
     }
+}
+
+// The text ends where its view ends, whatever the bytes after it: spaces alone are not a
+// number even where a sign and digits follow them in memory.
+TEST(ReadRejected, ViewOfSpacesBeforeMoreText)
+{
+    const std::string memory = "  -5";
+    Extended value{42, 7, true};
+    EXPECT_EQ(ReadStatus::NotANumber,
+              ReadNumberText(std::string_view(memory.data(), 2), '.', value));
+    EXPECT_TRUE(SameBits(Extended{42, 7, true}, value));
 }
 
 TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
@@ -585,6 +598,8 @@ void ExpectWritesLikeReference(double v)
     ASSERT_LE(text.size(), kMaxNumberTextLength);
     char out[kMaxNumberTextLength];
     ASSERT_EQ(text, std::string(out, FormatNumberTextTo(out, v, '.')));
+    // The reference's own layout of the same digits, which the differential run uses too.
+    ASSERT_EQ(reference::WrittenText(v, '.'), text);
     if (v == 0) {
         ASSERT_EQ("0", text);
         return;
