@@ -16,10 +16,11 @@ namespace {
 
 // M x 10^k rounded to extended, for M < 2^64 and -308 <= k <= 363: the table's product
 // falls short of the true value by less than two units in its last place, so the bits
-// below the 64 of the significand decide the rounding except within two units below one
-// half. There it returns false, and MPFR decides on the long path. No value here is a
-// midpoint, whose odd part is below 2^65: above 10^27 that of M x 10^k has the factor
-// 5^28 > 2^65, and below 10^-27 M would need 5^-k as a factor.
+// below the 64 of the significand decide the rounding except where they are one half or
+// one unit below it: a value above the midpoint can come out there, one at least two
+// units below cannot. There it returns false, and MPFR decides on the long path. No value
+// here is a midpoint, whose odd part is below 2^65: above 10^27 that of M x 10^k has the
+// factor 5^28 > 2^65, and below 10^-27 M would need 5^-k as a factor.
 bool ScaledByTablePower(std::uint64_t m, int k, bool negative, Extended& value) noexcept
 {
     const PowerOfFiveProduct product = MultiplyByPowerOfFive(m, k);
@@ -28,7 +29,7 @@ bool ScaledByTablePower(std::uint64_t m, int k, bool negative, Extended& value) 
     auto significand = static_cast<std::uint64_t>(product.bits >> restBits);
     const UInt128 rest = product.bits & ((static_cast<UInt128>(1) << restBits) - 1);
     const UInt128 half = static_cast<UInt128>(1) << (restBits - 1);
-    if (rest >= half - 2 && rest <= half)
+    if (rest >= half - 1 && rest <= half)
         return false;
     // 10^k = 5^k x 2^k; the exponent is that of the significand's last bit.
     int exponent = restBits + product.exponent + k;
@@ -57,7 +58,8 @@ ReadStatus ReadNumberText(std::string_view text, char separator, Extended& value
         }
         int k = static_cast<int>(parts.k());
         // Powers of ten beyond 10^27 go into M while it stays below 2^64 ("25e30"), and
-        // trailing zeros of M give a too negative k back ("1000e-30"): the value is the same.
+        // trailing zeros of M give a too negative k back ("1000e-30"): the value is the
+        // same. Both save only time: the table gives these values too, more slowly.
         if (k > kMaxExactPower && k - kMaxExactPower < 20
             && m <= std::numeric_limits<std::uint64_t>::max()
                         / kIntegerPowersOfTen[static_cast<std::size_t>(k - kMaxExactPower)]) {

@@ -132,7 +132,7 @@ ReadStatus ReadLongNumber(const DigitRuns& digits, std::int64_t k, bool negative
     const std::size_t count = last - first;
 
     // M < 2^64 and 10^|k| are both exact in extended, so one multiply or divide rounds
-    // the exact M x 10^k once, to nearest.
+    // the exact M x 10^k once, to nearest. Saves only time: MPFR gives the same values.
     if (count <= 20 && k >= -kMaxExactPower && k <= kMaxExactPower) {
         std::uint64_t m = 0;
         bool fits = true;

@@ -41,6 +41,7 @@ Binary Decompose(std::uint64_t bits) noexcept
 // are a's.
 bool EighteenDigitsByShift(std::uint64_t bits, std::uint64_t& n, int& e) noexcept
 {
+    // Saves only time at these bounds: the table path gives the same digits, more slowly.
     if (bits < kDecadeStarts[0] || bits >= kDecadeStarts[18 - kLowestDecade])
         return false;
     const auto [m, e2] = Decompose(bits);
@@ -78,7 +79,9 @@ bool EighteenDigitsByShift(std::uint64_t bits, std::uint64_t& n, int& e) noexcep
 // a x 10^p = m x 5^p x 2^(e2+p), and the product of m and 5^p falls short of the true
 // value by less than 2^-63 of N's last unit (2^-66 from the table's rounding, 2^-66 from
 // the low half of the product, 2^-64 from keeping 64 bits of fraction). So the fraction's
-// first 64 bits round N correctly except within two units below one half. Four doubles
+// first 64 bits round N correctly except within two units below one half. N may come out
+// as 10^18, rounded up from eighteen nines; the 15-digit rounding carries it into the next
+// decade as it carries fifteen nines. Four doubles
 // come there, all near 1e216 and 1e233, and their digits 16 to 18 (197, 239, 718 and 024)
 // lie far from a 15-digit tie, so N rounded down writes the same text as N rounded
 // correctly (tests/conversion/find_undecided_doubles.py searches every double exactly,
@@ -87,6 +90,7 @@ void EighteenDigitsByTablePower(std::uint64_t bits, std::uint64_t& n, int& e) no
 {
     const auto [m, e2] = Decompose(bits);
     // floor(log10(a)), or one less: then N has 19 digits and the next decade is taken.
+    // Saves only time: a lower guess takes the next decade as well, a pass later.
     int d = FloorLog10OfPowerOfTwo(e2 + 63 - std::countl_zero(m));
     for (;;) {
         const int p = 17 - d;
@@ -101,10 +105,6 @@ void EighteenDigitsByTablePower(std::uint64_t bits, std::uint64_t& n, int& e) no
         const auto fraction = static_cast<std::uint64_t>(product.bits >> (shift - 64));
         n = whole + (fraction > kHalf ? 1 : 0);
         e = d + 1;
-        if (n == kTenTo18) {
-            n = kTenTo17;
-            ++e;
-        }
         return;
     }
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
-"""Lists every 19-digit text M e k whose reading the table product leaves undecided, so
-that MPFR rounds it (ScaledByTablePower's band, two units below one half up to one half).
+"""Lists every 19-digit text M e k whose table product lands within two units below one
+half, up to one half: ScaledByTablePower's band (one unit below one half up to one half),
+where MPFR rounds it, and the unit below the band, where the table rounds down, which
+only a value below its midpoint can reach.
 Exact and exhaustive over 19-digit M: for each k the table path takes and each binade
 of M x 10^k, M x 10^k / 2^e = M A / B, and the M whose fraction (M A mod B) / B lies
 within 2^-58 of one half (wider than the band: the product falls short by under two

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -196,14 +197,18 @@ TEST(ReadRejected, TextsThatAreNotNumbers)
 }
 
 // The text ends where its view ends, whatever the bytes after it: spaces alone are not a
-// number even where a sign and digits follow them in memory.
-TEST(ReadRejected, ViewOfSpacesBeforeMoreText)
+// number even where a sign and digits follow them in memory, and a view of spaces that
+// ends where its allocation does is not read past (which ASan would see).
+TEST(ReadRejected, ViewOfSpacesIsReadNoFurther)
 {
     const std::string memory = "  -5";
     Extended value{42, 7, true};
     EXPECT_EQ(ReadStatus::NotANumber,
               ReadNumberText(std::string_view(memory.data(), 2), '.', value));
     EXPECT_TRUE(SameBits(Extended{42, 7, true}, value));
+    const std::unique_ptr<char[]> spaces(new char[2]{' ', ' '});
+    EXPECT_EQ(ReadStatus::NotANumber,
+              ReadNumberText(std::string_view(spaces.get(), 2), '.', value));
 }
 
 TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
@@ -336,11 +341,13 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
 
 // Short texts whose value lies within a few 2^-64 of a unit of a midpoint between extended
 // neighbours, where the table's 128-bit product, which falls short of the value by under
-// two units, cannot decide the rounding and MPFR does. Above the midpoint a skipped
-// fallback would round down; below it, up where it lands on one half. Two of each kind
-// (k above and below zero, above and below the midpoint, each place of the band):
-// tests/conversion/find_near_tie_texts.py lists every 19-digit text in the band, and a
-// test checks these against it.
+// two units, cannot decide the rounding and MPFR does (one half and one unit below), or
+// lands two units below one half, which only a value below its midpoint reaches, and the
+// table rounds down. Above the midpoint a skipped fallback would round down; below it,
+// up where it lands on one half. Two of each kind (k above and below zero, above and
+// below the midpoint, each place): tests/conversion/find_near_tie_texts.py lists every
+// 19-digit text there, and a test checks these against it. The last one reads wrong if
+// the product's middle carry is dropped.
 const char* const kNearTieTexts[] = {
     "5319591005193930921e-302", "2085582481243718328e-155",  // above, one half - 1
     "5356522896621748513e-305", "8819109914966008401e-164",  // above, one half
@@ -350,6 +357,7 @@ const char* const kNearTieTexts[] = {
     "8761513876032262517e32",   "7996416160853965450e184",   // above, one half
     "3499789235410990351e28",   "6989435836416387882e126",   // below, one half - 1
     "2387892452394592798e28",   "7401836189583523522e192",   // below, one half - 2
+    "6448724709213092187e-260",                              // above, one half - 1
 };
 
 TEST(ReadReference, NearTiesTheTableLeavesUndecidedMatchMpfr)
