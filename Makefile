@@ -131,15 +131,18 @@ test-asan: deps
 	    --by-design ConvertStream.HugeMalformedLineCostsAboutItself -- \
 	    --preset asan -j $(JOBS)
 
-# Every line of the reader, the writer and the extended type run by some core test, and
-# every decision taken both ways; exceptions' hidden branches are not decisions.
-COVERED = conversion/(number_text|extended)\.
+# Every line of the grammar, the reader, the writer, their tables' helpers and the
+# extended type run by some core test, and every decision taken both ways; exceptions'
+# hidden branches are not decisions, nor are an assert's (the preconditions of extended.h,
+# which the tests never break).
+COVERED = conversion/(number_(grammar|reading|reading_long|writing)|power_tables|extended)\.
 test-coverage: deps
 	cmake --preset coverage
 	cmake --build --preset coverage -j $(JOBS)
 	find build/coverage -name '*.gcda' -delete
 	tools/run-ctest coverage -- --preset coverage -j $(JOBS)
 	gcovr build/coverage --root . --filter '$(COVERED)' --exclude-throw-branches \
+	    --exclude-branches-by-pattern '.*\bassert\(' \
 	    --print-summary --fail-under-line 100 --fail-under-branch 100
 
 test-fuzz: deps

@@ -1,7 +1,10 @@
 #include "conversion/extended.h"
 
+#include <cassert>
+
 Extended Add(Extended a, Extended b) noexcept
 {
+    assert(extended_detail::IsNormalOrZero(a) && extended_detail::IsNormalOrZero(b));
     // |a| >= |b|, so that a's exponent leads and a difference keeps a's sign. Normal values
     // and zero are ordered by exponent, then significand: one comparison of both at once.
     const auto magnitude = [](const Extended& v) {

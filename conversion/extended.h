@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -43,6 +44,20 @@ namespace extended_detail {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
+// The preconditions below are asserted in the debug and sanitizer builds; the release
+// build defines NDEBUG and checks nothing. Bitwise, not short-circuit: the asserts are
+// the only decisions, so that coverage need not count these helpers' branches.
+constexpr bool IsNormal(const Extended& v) noexcept
+{
+    return (v.significand >> 63 != 0) & (v.exponent >= Extended::kSubnormalExponent)
+           & (v.exponent <= 16320);
+}
+
+constexpr bool IsNormalOrZero(const Extended& v) noexcept
+{
+    return IsNormal(v) | ((v.significand == 0) & (v.exponent == Extended::kSubnormalExponent));
+}
+
 // kept x 2^exponent, one unit up where `up`; an all-ones significand rounded up becomes the
 // next power of two.
 inline Extended Rounded(bool negative, std::uint64_t kept, std::int32_t exponent, bool up) noexcept
@@ -73,6 +88,7 @@ inline Extended ExtendedFromDouble(double x) noexcept
     std::memcpy(&bits, &x, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     const auto biased = static_cast<std::int32_t>((bits >> 52) & 0x7ff);
+    assert(biased != 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased != 0) [[likely]]
         return {(fraction << 11) | extended_detail::kTopBit, biased - 1086, negative};
@@ -87,16 +103,23 @@ inline Extended ExtendedFromDouble(double x) noexcept
 // keep the result among the normal values.
 inline Extended RoundToExtended(bool negative, UInt128 s, std::int32_t exponent) noexcept
 {
+    assert(s != 0);
     const auto high = static_cast<std::uint64_t>(s >> 64);
     const int lead = high != 0 ? 127 - std::countl_zero(high)
                                : 63 - std::countl_zero(static_cast<std::uint64_t>(s));
-    if (lead <= 63)
-        return {static_cast<std::uint64_t>(s) << (63 - lead), exponent - (63 - lead), negative};
+    if (lead <= 63) {
+        const Extended exact{static_cast<std::uint64_t>(s) << (63 - lead), exponent - (63 - lead),
+                             negative};
+        assert(extended_detail::IsNormal(exact));
+        return exact;
+    }
     const int shift = lead - 63;
     const auto kept = static_cast<std::uint64_t>(s >> shift);
     const auto rest = static_cast<std::uint64_t>(s << (128 - shift) >> 64);
-    return extended_detail::Rounded(negative, kept, exponent + shift,
-                                    extended_detail::RoundsUp(rest, kept));
+    const Extended rounded = extended_detail::Rounded(negative, kept, exponent + shift,
+                                                      extended_detail::RoundsUp(rest, kept));
+    assert(extended_detail::IsNormal(rounded));
+    return rounded;
 }
 
 // a x b, a / b and a + b rounded to extended, to nearest with ties to even, for finite
@@ -105,6 +128,7 @@ inline Extended RoundToExtended(bool negative, UInt128 s, std::int32_t exponent)
 // so is a unless it is zero.
 inline Extended Multiply(Extended a, Extended b) noexcept
 {
+    assert(extended_detail::IsNormal(b) && extended_detail::IsNormalOrZero(a));
     const bool negative = a.negative != b.negative;
     if (a.significand == 0)
         return {0, Extended::kSubnormalExponent, negative};
@@ -113,12 +137,15 @@ inline Extended Multiply(Extended a, Extended b) noexcept
     const auto top = static_cast<int>(product >> 127);
     const auto kept = static_cast<std::uint64_t>(product >> (63 + top));
     const std::uint64_t rest = static_cast<std::uint64_t>(product) << (1 - top);
-    return extended_detail::Rounded(negative, kept, a.exponent + b.exponent + 63 + top,
-                                    extended_detail::RoundsUp(rest, kept));
+    const Extended result = extended_detail::Rounded(
+        negative, kept, a.exponent + b.exponent + 63 + top, extended_detail::RoundsUp(rest, kept));
+    assert(extended_detail::IsNormal(result));
+    return result;
 }
 
 inline Extended Divide(Extended a, const Divisor& b) noexcept
 {
+    assert(extended_detail::IsNormal(b.value) && extended_detail::IsNormalOrZero(a));
     const bool negative = a.negative != b.value.negative;
     if (a.significand == 0)
         return {0, Extended::kSubnormalExponent, negative};
@@ -149,8 +176,10 @@ inline Extended Divide(Extended a, const Divisor& b) noexcept
     // as d < 2^64. The quotient never rounds up to 2^64: it is at most 2^64 - 1 only
     // where a >= d, and then r < d / 2.
     q += r > d - r ? 1 : 0;
-    return {q, a.exponent - b.value.exponent - 64 + static_cast<std::int32_t>(shiftedLess),
-            negative};
+    const Extended result{
+        q, a.exponent - b.value.exponent - 64 + static_cast<std::int32_t>(shiftedLess), negative};
+    assert(extended_detail::IsNormal(result));
+    return result;
 }
 
 Extended Add(Extended a, Extended b) noexcept;

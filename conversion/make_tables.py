@@ -4,6 +4,9 @@ doubles where the decades begin and the digits of the largest extended value, fr
 Python's exact integers and fractions.
 
     conversion/make_tables.py > conversion/number_tables.h
+
+The header is this script's output byte for byte (a core test compares them), and
+clang-format leaves it alone, so no formatter's version changes it.
 """
 
 import sys
@@ -50,6 +53,7 @@ def decade_start(d):
 def main():
     sys.set_int_max_str_digits(6000)
     print("// Made by conversion/make_tables.py; do not edit.")
+    print("// clang-format off")
     print("#pragma once")
     print()
     print("#include <cstdint>")
@@ -85,9 +89,8 @@ def main():
     print("// The digits of the largest finite extended value, (2^64 - 1) x 2^16320.")
     print("inline constexpr std::string_view kLargestExtendedDigits =")
     digits = str(largest)
-    for i in range(0, len(digits), 90):
-        print('    "%s"' % digits[i:i + 90])
-    print("    ;")
+    lines = ['    "%s"' % digits[i:i + 90] for i in range(0, len(digits), 90)]
+    print("\n".join(lines) + ";")
 
 
 main()

@@ -1,4 +1,5 @@
 // Made by conversion/make_tables.py; do not edit.
+// clang-format off
 #pragma once
 
 #include <cstdint>
@@ -26,18 +27,18 @@ inline constexpr PowerOfFive kPowersOfFiveBy28[] = {
     {0xfb158592be068d2e, 0xeed6e2f0f0d56712, -258},  // 5^-56
     {0xfd87b5f28300ca0d, 0x8bca9d6e188853fc, -193},  // 5^-28
     {0x8000000000000000, 0x0000000000000000, -127},  // 5^0
-    {0x813f3978f8940984, 0x4000000000000000, -62},   // 5^28
-    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3},     // 5^56
-    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 68},    // 5^84
-    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 133},   // 5^112
-    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 198},   // 5^140
-    {0x87aa9aff79042286, 0x90fb44d2f05d0842, 263},   // 5^168
-    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 328},   // 5^196
-    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa6f, 393},   // 5^224
-    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 458},   // 5^252
-    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 523},   // 5^280
-    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 588},   // 5^308
-    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1, 653},   // 5^336
+    {0x813f3978f8940984, 0x4000000000000000, -62},  // 5^28
+    {0x82818f1281ed449f, 0xbff8f10e7a8921a4, 3},  // 5^56
+    {0x83c7088e1aab65db, 0x792667c6da79e0fa, 68},  // 5^84
+    {0x850fadc09923329e, 0x03e2cf6bc604ddb0, 133},  // 5^112
+    {0x865b86925b9bc5c2, 0x0b8a2392ba45a9b2, 198},  // 5^140
+    {0x87aa9aff79042286, 0x90fb44d2f05d0842, 263},  // 5^168
+    {0x88fcf317f22241e2, 0x441fece3bdf81f03, 328},  // 5^196
+    {0x8a5296ffe33cc92f, 0x82bd6b70d99aaa6f, 393},  // 5^224
+    {0x8bab8eefb6409c1a, 0x1ad089b6c2f7548e, 458},  // 5^252
+    {0x8d07e33455637eb2, 0xdb0b487b6423e1e8, 523},  // 5^280
+    {0x8e679c2f5e44ff8f, 0x570f09eaa7ea7648, 588},  // 5^308
+    {0x8fcac257558ee4e6, 0x213a4f0aa5e8a7b1, 653},  // 5^336
 };
 
 // The bits of the smallest double not below 10^d, for d = -10 .. 18: for a double a > 0,

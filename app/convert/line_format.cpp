@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/escaped_text.h"
 #include "conversion/convert_text.h"
 
 namespace {
-
-bool IsDigit(char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
 
 // ASCII letters alone: a locale's own case rules (a Turkish dotless i) must not decide
 // whether a caption matches.

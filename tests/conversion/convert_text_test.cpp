@@ -122,9 +122,21 @@ TEST(ConvertText, ReadValueRoundingToDoubleAtTheOverflowBound)
     const std::string bound = reference::ExactDecimal((std::uint64_t{1} << 53) - 1, 971, 1);
     const std::string below = reference::ExactDecimal((std::uint64_t{1} << 63) - 513, 961, 1);
     EXPECT_THROW(ConvertText(bound, 24, '.'), EOverflow);
+    // Under every code, one that divides the value back into range too.
+    EXPECT_THROW(ConvertText(bound, 1, '.'), EOverflow);
     EXPECT_EQ("1.79769313486232E308", ConvertText(below, 24, '.'));
     EXPECT_THROW(ConvertText("1.7976931348623159e308", 24, '.'), EOverflow);
     EXPECT_EQ("1.79769313486232E308", ConvertText("1.7976931348623158e308", 24, '.'));
+}
+
+TEST(ConvertText, ReadValueRoundingToTheSmallestSubnormalDouble)
+{
+    // Between 2^-1075 and 2^-1074 the whole significand lies below the double's last
+    // place: above one half of it rounds up to 2^-1074, one half exactly to even, zero.
+    EXPECT_EQ("4.94065645841247E-324", ConvertText("3e-324", 24, '.'));
+    EXPECT_EQ("4.94065645841247E-324", ConvertText("2.5e-324", 24, '.'));
+    EXPECT_EQ("0", ConvertText(reference::ExactDecimal(0, -1076, 1), 24, '.'));
+    EXPECT_EQ("0", ConvertText("2.4e-324", 24, '.'));
 }
 
 TEST(ConvertText, AnOverflowLeavesNothingBehind)

@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
-"""Lists every double whose 18th digit the writer's table product leaves undecided, so
-that GMP rounds it (EighteenDigitsFromTable's band). Exact and exhaustive: for each binade
-outside 1e-10 .. 1e18 and each decade in it, N = m x 10^p x 2^e2 = m x A / B, and the
-significands m whose fraction (m A mod B) / B lies within 2^-61 of one half (wider than
-the band, which the product's error of under 2^-63 of a unit keeps within 2^-62) are
-found by a Euclid-like search, not by trying them. Each is then run through the
-writer's product as the C++ does it, in exact integers, to see whether it lands in the
-band. Runs in seconds.
+"""Lists every double whose 18th digit the writer's table product leaves undecided
+(EighteenDigitsByTablePower's band, two units below one half up to one half, where it
+rounds N down). Exact and exhaustive: for each binade outside 1e-10 .. 1e18 and each
+decade in it, N = m x 10^p x 2^e2 = m x A / B, and the significands m whose fraction
+(m A mod B) / B lies within 2^-61 of one half (wider than the band, which the product's
+error of under 2^-63 of a unit keeps within 2^-62) are found by a Euclid-like search, not
+by trying them. Each is then run through the writer's product as the C++ does it, in
+exact integers, to see whether it lands in the band. Runs in seconds.
 
     tests/conversion/find_undecided_doubles.py [--check number_text_test.cpp]
 
 With --check it prints nothing and fails unless the doubles found are exactly those of
-the test's "UndecidedByTheTable" cases, which the writer's GMP path is written for.
+the test's "UndecidedByTheTable" cases, and unless N rounded down and N rounded up give
+the same 15 digits for each (digits 16 to 18 of N are not 499), so that the writer needs
+no exact fallback there.
 """
 
 import re
@@ -19,42 +21,8 @@ import sys
 from fractions import Fraction
 from pathlib import Path
 
-sys.setrecursionlimit(100000)  # about two frames per step of Euclid on 1100-bit numbers
-
-
-def first(a, m, low, high):
-    """The smallest x >= 0 with low <= a x mod m <= high (0 <= low <= high < m), or None."""
-    if low == 0:
-        return 0
-    a %= m
-    if a == 0:
-        return None
-    k = (low + a - 1) // a
-    if a * k <= high:
-        return k
-    y = first(a - m % a, a, low % a, high % a)
-    if y is None:
-        return None
-    return (low + m * y + a - 1) // a
-
-
-def hits(a, b, lo, hi, low, high):
-    """Every m in [lo, hi] with low <= a m mod b <= high."""
-    found = []
-    while lo <= hi:
-        c = a * lo % b
-        l, h = (low - c) % b, (high - c) % b
-        if l <= h:
-            x = first(a, b, l, h)
-        else:
-            xs = [x for x in (first(a, b, 0, h), first(a, b, l, b - 1)) if x is not None]
-            x = min(xs) if xs else None
-        if x is None or lo + x > hi:
-            break
-        found.append(lo + x)
-        lo += x + 1
-    return found
-
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from modular_search import hits  # noqa: E402
 
 HEADER = Path(__file__).resolve().parents[2] / "conversion" / "number_tables.h"
 TABLE = [(int(h, 16), int(l, 16), int(e)) for h, l, e in
@@ -116,6 +84,9 @@ def main():
             tested = re.findall(r'"UndecidedByTheTable\w*", (0x[0-9a-fp.+-]+),', f.read())
         if sorted(map(float.fromhex, tested)) != sorted(float.fromhex(h) for h, _, _ in found):
             raise SystemExit(f"undecided doubles {[h for h, _, _ in found]}, tested {tested}")
+        near_a_tie = [h for h, n, _ in found if (n + 500) // 1000 != (n + 501) // 1000]
+        if near_a_tie:
+            raise SystemExit(f"undecided doubles whose 15 digits depend on the 18th: {near_a_tie}")
         return
     for h, n, above in found:
         print(h, "N =", n, "fraction - 1/2 = %.3g" % above)

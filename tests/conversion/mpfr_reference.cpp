@@ -2,6 +2,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -143,6 +144,38 @@ EighteenDigits Round18(double v)
     mpfr_exp_t e = 0;
     mpfr_get_str(digits, &e, 10, 18, x.get(), MPFR_RNDN);
     return {std::strtoull(digits, nullptr, 10), static_cast<int>(e)};
+}
+
+std::string WrittenText(double v, char separator)
+{
+    if (v == 0)
+        return "0";
+    const EighteenDigits r = Round18(v);
+    std::uint64_t fifteen = (r.n + 500) / 1000;
+    int e = r.e;
+    if (fifteen == 1000000000000000ULL) {
+        fifteen = 100000000000000ULL;
+        ++e;
+    }
+    std::string digits = std::to_string(fifteen);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const auto n = static_cast<int>(digits.size());
+    std::string text = std::signbit(v) ? "-" : "";
+    if (e >= 1 && e <= 15) {
+        text += digits.substr(0, static_cast<std::size_t>(std::min(n, e)));
+        text += std::string(static_cast<std::size_t>(std::max(0, e - n)), '0');
+        if (n > e)
+            text += separator + digits.substr(static_cast<std::size_t>(e));
+    } else if (e >= -3 && e <= 0) {
+        text +=
+            std::string("0") + separator + std::string(static_cast<std::size_t>(-e), '0') + digits;
+    } else {
+        text += digits[0];
+        if (n > 1)
+            text += separator + digits.substr(1);
+        text += "E" + std::to_string(e - 1);
+    }
+    return text;
 }
 
 std::string ExactDecimal(std::uint64_t m, int q, int extraBit)

@@ -30,6 +30,11 @@ struct EighteenDigits {
 };
 EighteenDigits Round18(double v);
 
+// The text the writer must give for v, laid out here from Round18's digits by the rules
+// of number_text.h: 15 digits, halves away from zero on the 16th, trailing zeros
+// dropped, fixed notation for -3 <= E <= 15 and scientific outside, "0" for zeros.
+std::string WrittenText(double v, char separator);
+
 // The exact decimal value of a binary number m x 2^q, as "<digits>e<k>" with no trailing
 // zeros in the digits.
 std::string ExactDecimal(std::uint64_t m, int q, int extraBit);

@@ -13,6 +13,7 @@
 
 #include "conversion/conversion_table.h"
 #include "conversion/number_tables.h"
+#include "conversion/power_tables.h"
 
 namespace {
 
@@ -118,6 +119,37 @@ TEST(NumberTables, LargestExtendedDigitsAreItsExactDecimal)
     const std::unique_ptr<char, void (*)(void*)> digits(mpz_get_str(nullptr, 10, largest.z),
                                                         std::free);
     EXPECT_EQ(std::string(digits.get()), std::string(kLargestExtendedDigits));
+}
+
+// 10^r <= 2^e < 10^(r + 1) exactly, for r = FloorLog10OfPowerOfTwo(e).
+bool IsFloorLog10OfPowerOfTwo(int e, int r)
+{
+    Fraction two;
+    Fraction low;
+    Fraction high;
+    mpq_set_ui(two.q, 1, 1);
+    if (e >= 0)
+        mpq_mul_2exp(two.q, two.q, static_cast<mp_bitcnt_t>(e));
+    else
+        mpq_div_2exp(two.q, two.q, static_cast<mp_bitcnt_t>(-e));
+    const auto power = [](mpq_t q, int d) {
+        Integer ten;
+        mpz_ui_pow_ui(ten.z, 10, static_cast<unsigned long>(d >= 0 ? d : -d));
+        mpq_set_z(q, ten.z);
+        if (d < 0)
+            mpq_inv(q, q);
+    };
+    power(low.q, r);
+    power(high.q, r + 1);
+    return mpq_cmp(low.q, two.q) <= 0 && mpq_cmp(two.q, high.q) < 0;
+}
+
+TEST(PowerTables, FloorLog10OfPowerOfTwoHoldsOnItsWholeRangeAndEndsThere)
+{
+    for (int e = -1650; e <= 1650; ++e)
+        ASSERT_TRUE(IsFloorLog10OfPowerOfTwo(e, FloorLog10OfPowerOfTwo(e))) << "e = " << e;
+    EXPECT_FALSE(IsFloorLog10OfPowerOfTwo(-1651, FloorLog10OfPowerOfTwo(-1651)));
+    EXPECT_FALSE(IsFloorLog10OfPowerOfTwo(1651, FloorLog10OfPowerOfTwo(1651)));
 }
 
 // Each factor's reciprocal, made by the compiler, is floor((2^128 - 1) / significand) - 2^64.

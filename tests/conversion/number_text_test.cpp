@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -187,10 +188,27 @@ TEST(ReadRejected, TextsThatAreNotNumbers)
                              "1.19e4932",
                              "2e4932",
                              "12a",
+                             "1:5",  // ':' follows '9' in ASCII
+                             "1/5",  // '/' precedes '0'
                              "1e3e3",
                              ". 5"}) {
         EXPECT_TRUE(Rejects(text)) << "text: " << text;
     }
+}
+
+// The text ends where its view ends, whatever the bytes after it: spaces alone are not a
+// number even where a sign and digits follow them in memory, and a view of spaces that
+// ends where its allocation does is not read past (which ASan would see).
+TEST(ReadRejected, ViewOfSpacesIsReadNoFurther)
+{
+    const std::string memory = "  -5";
+    Extended value{42, 7, true};
+    EXPECT_EQ(ReadStatus::NotANumber,
+              ReadNumberText(std::string_view(memory.data(), 2), '.', value));
+    EXPECT_TRUE(SameBits(Extended{42, 7, true}, value));
+    const std::unique_ptr<char[]> spaces(new char[2]{' ', ' '});
+    EXPECT_EQ(ReadStatus::NotANumber,
+              ReadNumberText(std::string_view(spaces.get(), 2), '.', value));
 }
 
 TEST(ReadRejected, DigitsBeyondTheExtendedRangeWhateverTheExponent)
@@ -321,14 +339,31 @@ TEST(ReadReference, MidpointsBetweenExtendedNeighboursMatchMpfr)
     }
 }
 
-// Short texts within a few 2^-64 of a unit below a midpoint between extended neighbours,
-// where the table's 128-bit product cannot decide the rounding and MPFR does (found by
-// solving M x 5^k mod 2^t near 2^(t-1) for 19-digit M).
+// Short texts whose value lies within a few 2^-64 of a unit of a midpoint between extended
+// neighbours, where the table's 128-bit product, which falls short of the value by under
+// two units, cannot decide the rounding and MPFR does (one half and one unit below), or
+// lands two units below one half, which only a value below its midpoint reaches, and the
+// table rounds down. Above the midpoint a skipped fallback would round down; below it,
+// up where it lands on one half. Two of each kind (k above and below zero, above and
+// below the midpoint, each place): tests/conversion/find_near_tie_texts.py lists every
+// 19-digit text there, and a test checks these against it. The last one reads wrong if
+// the product's middle carry is dropped.
+const char* const kNearTieTexts[] = {
+    "5319591005193930921e-302", "2085582481243718328e-155",  // above, one half - 1
+    "5356522896621748513e-305", "8819109914966008401e-164",  // above, one half
+    "4215792471773296193e-307", "5007858187200065248e-182",  // below, one half - 1
+    "6492789594046585023e-306", "8359629113049412253e-183",  // below, one half - 2
+    "2832446804712838131e112",  "8740085494410736709e180",   // above, one half - 1
+    "8761513876032262517e32",   "7996416160853965450e184",   // above, one half
+    "3499789235410990351e28",   "6989435836416387882e126",   // below, one half - 1
+    "2387892452394592798e28",   "7401836189583523522e192",   // below, one half - 2
+    "6448724709213092187e-260",                              // above, one half - 1
+};
+
 TEST(ReadReference, NearTiesTheTableLeavesUndecidedMatchMpfr)
 {
     std::mt19937_64 random(28);
-    for (const char* digits : {"1193946226197296399e28", "4866885152303026953e30",
-                               "9381581452852350911e35", "2643091586270231847e29"}) {
+    for (const char* digits : kNearTieTexts) {
         const std::string text(digits);
         const std::size_t e = text.find('e');
         ExpectReadsLikeReference(text.substr(0, e), std::stol(text.substr(e + 1)), random);
@@ -571,6 +606,8 @@ void ExpectWritesLikeReference(double v)
     ASSERT_LE(text.size(), kMaxNumberTextLength);
     char out[kMaxNumberTextLength];
     ASSERT_EQ(text, std::string(out, FormatNumberTextTo(out, v, '.')));
+    // The reference's own layout of the same digits, which the differential run uses too.
+    ASSERT_EQ(reference::WrittenText(v, '.'), text);
     if (v == 0) {
         ASSERT_EQ("0", text);
         return;

@@ -88,21 +88,19 @@ configure=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DGTest_DIR="$gtest/install/lib/cmake/GTest")
 targets=(all)
 if [ "$arch" = s390x ]; then
-  # No GMP or MPFR for s390x here, and the core links both (the reader, and the writer
-  # for its rare doubles): orvane-convert and the tests that read cannot link. The
-  # writer alone still runs: the core compiles against this machine's gmp.h (the same
-  # declarations on every 64-bit Debian architecture, the compiler's name aside), an
-  # empty library stands in for both, and the writer's program links with their
-  # symbols unresolved and bound lazily. Were a double to need the fallback, the program
-  # would stop there with "symbol lookup error", and its texts would differ.
+  # No GMP or MPFR for s390x here, and the core's reader links MPFR: orvane-convert and
+  # the tests that read cannot link. The writer alone still runs, as it needs neither:
+  # the core compiles against this machine's mpfr.h and gmp.h (the same declarations on
+  # every 64-bit Debian architecture, the compiler's name aside), an empty library
+  # stands in for both, and the writer's program links, its object of the core naming
+  # no symbol of theirs.
   stand_in=$dir/stand-in
   mkdir -p "$stand_in/include"
   cp "/usr/include/$(gcc -print-multiarch)/gmp.h" "$stand_in/include/"
   rm -f "$stand_in/libnone.a"
   "$triplet-ar" rc "$stand_in/libnone.a"
   configure+=(-DCMAKE_CXX_FLAGS="-isystem $stand_in/include" -DMPFR_INCLUDE=/usr/include
-    -DMPFR_LIB="$stand_in/libnone.a" -DGMP_LIB="$stand_in/libnone.a"
-    -DCMAKE_EXE_LINKER_FLAGS="-Wl,--unresolved-symbols=ignore-in-object-files -Wl,-z,lazy")
+    -DMPFR_LIB="$stand_in/libnone.a" -DGMP_LIB="$stand_in/libnone.a")
   targets=(orvane_base_test orvane_line_buffer_test orvane_write_doubles)
   not_applicable "s390x: orvane-convert, its tests and the core's tests" \
     "they link GMP and MPFR, which have no s390x build on this machine"

@@ -1,9 +1,12 @@
-// The integer core against the x87 core it replaced: the same status and bits for every
-// text read, every conversion and every text written. Random inputs, most of them at the
-// edges where the two could part: 19 and 20 significant digits, |k| of 27 and 28, both
-// ends of every table, texts a few units from a midpoint between extended neighbours,
-// subnormals of both formats, the double overflow bound, long digit strings, both
-// separators; and doubles of every magnitude through all 24 rows and the writer.
+// The integer core against references that share none of its code: every text read
+// against MPFR's rounding of the digits and the power of ten it was made from, every
+// conversion against the x87 unit's own extended arithmetic and rounding to double (fed
+// the core's read doubles), every text written against MPFR's 18 digits laid out by the
+// reference. Random inputs, most of them at the edges where they could part: 19 and 20
+// significant digits, |k| of 27 and 28, both ends of every table, texts a few units from
+// a midpoint between extended neighbours, subnormals of both formats, the double
+// overflow bound, long digit strings, both separators; and doubles of every magnitude
+// through all 24 rows and the writer.
 //
 //     orvane_differential [texts] [doubles] [seed]
 //
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -25,6 +29,7 @@
 #include "conversion/conversion_table.h"
 #include "conversion/convert_text.h"
 #include "conversion/number_text.h"
+#include "tests/conversion/mpfr_reference.h"
 #include "tests/reference/x87_core.h"
 
 namespace {
@@ -44,19 +49,6 @@ void Difference(const std::string& what)
         std::printf("DIFFERENCE %s\n", what.c_str());
 }
 
-Extended FromX87(long double v)
-{
-    unsigned char bytes[10];
-    std::memcpy(bytes, &v, sizeof bytes);
-    std::uint64_t significand = 0;
-    std::uint16_t signAndExponent = 0;
-    std::memcpy(&significand, bytes, 8);
-    std::memcpy(&signAndExponent, bytes + 8, 2);
-    const int biased = signAndExponent & 0x7fff;
-    return {significand, biased == 0 ? Extended::kSubnormalExponent : biased - 16383 - 63,
-            (signAndExponent & 0x8000) != 0};
-}
-
 std::string Digits(std::size_t n)
 {
     std::string s(n, '0');
@@ -65,12 +57,21 @@ std::string Digits(std::size_t n)
     return s;
 }
 
+// What a text was made from: digits x 10^k, written with the exponent x; unknown for
+// the malformed ones, which only the command compares.
+struct Spelt {
+    bool known = false;
+    std::string digits;
+    long k = 0;
+    long x = 0;
+};
+
 // digits x 10^k as a field text: a sign, the separator somewhere among the digits (or
 // none), an exponent letter where needed, spaces around now and then.
-std::string FieldText(const std::string& digits, long k, char separator)
+std::string FieldText(const std::string& digits, long k, char separator, long& x)
 {
     const std::size_t split = Below(digits.size() + 1);
-    const long x = k + static_cast<long>(digits.size() - split);
+    x = k + static_cast<long>(digits.size() - split);
     std::string text = Below(8) == 0 ? " " : "";
     text += Below(2) ? "-" : (Below(8) == 0 ? "+" : "");
     text += digits.substr(0, split);
@@ -117,7 +118,7 @@ void Nudge(std::string& digits)
     }
 }
 
-std::string EdgeText(std::string& kind)
+std::string EdgeText(std::string& kind, Spelt& spelt)
 {
     const char separator = Below(4) == 0 ? ',' : '.';
     std::string digits;
@@ -203,7 +204,9 @@ std::string EdgeText(std::string& kind)
         digits = Digits(1 + Below(8));
         k = static_cast<long>(Below(20));
         {
-            std::string text = FieldText(digits, k, separator);
+            long written = 0;
+            std::string text = FieldText(digits, k, separator, written);
+            spelt = Spelt{};
             static const char junk[] = {' ', '\t', '.', ',', 'e', '-', '+', 'x', '0', '\0'};
             text.insert(Below(text.size() + 1), 1, junk[Below(std::size(junk))]);
             return text;
@@ -212,27 +215,83 @@ std::string EdgeText(std::string& kind)
     const long x2 = k + static_cast<long>(digits.size());
     if (x2 > 5000 || x2 < -5000)
         k = 0;
-    return FieldText(digits, k, separator);
+    spelt.known = true;
+    spelt.digits = digits;
+    spelt.k = k;
+    return FieldText(digits, k, separator, spelt.x);
 }
 
-void CompareText(const std::string& text, char separator)
+// The value a text made from `spelt` must read as, from the rules of number_text.h and
+// MPFR's rounding: an exponent of 5000 or more digits' worth is not a number, nor is M
+// alone beyond the largest extended value, nor a value that rounds beyond it. nullopt for
+// not a number.
+std::optional<Extended> ReferenceValue(const Spelt& spelt, bool negative)
+{
+    if (spelt.x >= 5000 || spelt.x <= -5000)
+        return std::nullopt;
+    const std::size_t first = spelt.digits.find_first_not_of('0');
+    std::optional<Extended> value = Extended{0, Extended::kSubnormalExponent, false};
+    if (first != std::string::npos) {
+        const std::string m = spelt.digits.substr(first);
+        if (reference::ExceedsLargestExtended(m))
+            return std::nullopt;
+        value = reference::ReadExtended(m + "e" + std::to_string(spelt.k));
+        if (!value)
+            return std::nullopt;
+    }
+    value->negative = negative;
+    return value;
+}
+
+std::string Show(const Extended& v)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%s0x%016" PRIx64 " x 2^%d", v.negative ? "-" : "",
+                  v.significand, v.exponent);
+    return text;
+}
+
+void CompareText(const std::string& text, char separator, const Spelt& spelt)
 {
     Extended ours;
-    long double theirs = 0;
-    const ReadStatus ourStatus = ReadNumberText(text, separator, ours);
-    const x87::ReadStatus theirStatus = x87::ReadNumberText(text, separator, theirs);
-    const bool ourNumber = ourStatus == ReadStatus::Number;
-    const bool theirNumber = theirStatus == x87::ReadStatus::Number;
-    if (ourNumber != theirNumber || (ourNumber && !(ours == FromX87(theirs))))
-        Difference("reading '" + text + "' sep " + separator);
+    const bool ourNumber = ReadNumberText(text, separator, ours) == ReadStatus::Number;
+    if (spelt.known) {
+        const std::size_t sign = text.find_first_not_of(' ');
+        const std::optional<Extended> expected = ReferenceValue(spelt, text[sign] == '-');
+        if (ourNumber != expected.has_value() || (ourNumber && !(ours == *expected)))
+            Difference("reading '" + text + "' sep " + separator + ": "
+                       + (ourNumber ? Show(ours) : "not a number") + ", MPFR "
+                       + (expected ? Show(*expected) : "not a number"));
+    }
+
+    // The command: the core's read value rounded to double (MPFR's rounding of it
+    // alongside), the x87 row and its rounding to double, the reference's text.
     const auto code = static_cast<ConversionCode>(Below(26));
+    ConvertStatus status = ConvertStatus::BadInput;
+    std::string expectedText;
+    bool blank = true;
+    for (const char c : text)
+        blank = blank && static_cast<unsigned char>(c) <= 32;
+    if (!ourNumber && blank)
+        ours = Extended{};
+    if (ourNumber || blank) {
+        double read = 0;
+        const bool fits = TryRoundToDouble(ours, read);
+        const std::optional<double> mpfrRead = reference::ExtendedToDouble(ours);
+        if (fits != mpfrRead.has_value()
+            || (fits && std::memcmp(&read, &*mpfrRead, sizeof read) != 0))
+            Difference("rounding the value of '" + text + "' to double");
+        double result = 0;
+        status = ConvertStatus::Overflow;
+        if (fits && x87::TryApplyConversion(code, read, result)) {
+            status = ConvertStatus::Converted;
+            expectedText = reference::WrittenText(result, separator);
+        }
+    }
     char a[kMaxNumberTextLength + 16];
-    char b[kMaxNumberTextLength + 16];
-    const ConvertResult r1 = TryConvertTextTo(a, text, code, separator);
-    const x87::ConvertResult r2 = x87::TryConvertTextTo(b, text, code, separator);
-    if (static_cast<int>(r1.status) != static_cast<int>(r2.status)
-        || std::string_view(a, static_cast<std::size_t>(r1.ptr - a))
-               != std::string_view(b, static_cast<std::size_t>(r2.ptr - b)))
+    const ConvertResult r = TryConvertTextTo(a, text, code, separator);
+    if (r.status != status
+        || std::string_view(a, static_cast<std::size_t>(r.ptr - a)) != expectedText)
         Difference("command '" + text + "' code " + std::to_string(code));
 }
 
@@ -301,10 +360,10 @@ void CompareDouble(double v)
             Difference(std::string("row ") + std::to_string(code) + " of " + text);
         }
     }
+    const char separator = Below(4) == 0 ? ',' : '.';
     char a[kMaxNumberTextLength + 16];
-    char b[kMaxNumberTextLength + 16];
-    if (std::string_view(a, static_cast<std::size_t>(FormatNumberTextTo(a, v, '.') - a))
-        != std::string_view(b, static_cast<std::size_t>(x87::FormatNumberTextTo(b, v, '.') - b))) {
+    if (std::string_view(a, static_cast<std::size_t>(FormatNumberTextTo(a, v, separator) - a))
+        != reference::WrittenText(v, separator)) {
         char text[64];
         std::snprintf(text, sizeof text, "%a", v);
         Difference(std::string("writing ") + text);
@@ -320,9 +379,10 @@ int main(int argc, char** argv)
     random64.seed(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261217);
     std::string kind;
     for (std::uint64_t i = 0; i < texts; ++i) {
-        const std::string text = EdgeText(kind);
+        Spelt spelt;
+        const std::string text = EdgeText(kind, spelt);
         ++counts["text: " + kind];
-        CompareText(text, text.find(',') != std::string::npos ? ',' : '.');
+        CompareText(text, text.find(',') != std::string::npos ? ',' : '.', spelt);
     }
     for (std::uint64_t i = 0; i < doubles; ++i) {
         const double v = EdgeDouble(kind);
