@@ -2,7 +2,8 @@
 #            Depends and Recommends) where missing, build the programs, start the calculator
 # make test  install that and the test tools where missing, build, run every test (release,
 #            coverage of the exact core, arm64 and s390x under qemu-user, package,
-#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root)
+#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root;
+#            on a stable release a build in a fresh root of Debian testing)
 # make bench install what is missing, build, print the benchmark figures
 # make deb   install the Build-Depends where missing, build the Debian source package and
 #            build/deb/orvane_1.0_<this machine's architecture>.deb
@@ -17,7 +18,7 @@ STRICT_QT_API ?= OFF
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run build run remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-testing test-asan test-coverage test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -43,7 +44,8 @@ run:
 	@cmake --build --preset run -j $(JOBS)
 	@tools/run-calculator build/run/app/orvane
 
-test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
+test: test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13 \
+    test-testing
 
 test-format: deps
 	tools/check-format
@@ -79,6 +81,19 @@ ifeq ($(RELEASE),bookworm)
 	tests/package/install-in-fresh-root.sh $(DEB) trixie
 else
 	@echo "test-debian13: this machine runs Debian $(RELEASE); the tests above ran on it natively"
+endif
+
+# On a stable release (12 or 13), the same in a fresh root of Debian testing: its GCC,
+# CMake, Qt and Orca, and no fonts-wine there today, so the window tests check the
+# scalable face's layout; the machine's package installed there. On testing itself the
+# steps above ran natively.
+TESTING_HOST := $(shell . /etc/os-release && [ -z "$$VERSION_ID" ] && echo yes)
+test-testing: deb
+ifeq ($(TESTING_HOST),yes)
+	@echo "test-testing: this machine runs Debian testing; the tests above ran on it natively"
+else
+	tests/package/build-in-fresh-root.sh testing
+	tests/package/install-in-fresh-root.sh $(DEB) testing
 endif
 
 test-asan: deps
