@@ -3,33 +3,36 @@
 # resources, as desktops set it for 100 %, 150 % and 200 %. A screenshot read by OCR
 # must give the label word for word and every caption, with no scroll bar, and 12
 # "in to mm" gives 304.8.
-# With "without-design-face" the program runs where the design face's folder
-# (fonts-wine) is hidden by an empty one in a mount namespace of its own, as on a machine
-# without that package: it says so in one line on standard error and reads as well in
-# the scalable face.
+# With "without-design-face" the program runs as on a machine without the design face
+# (fonts-wine): it says so in one line on standard error and reads as well in the
+# scalable face. Without it, at 96 dpi, the design face is wanted: where it is missing
+# the check is left out (exit status 77) and listed as not run; at the other dpi the
+# scalable face is drawn anyway, and the program says it is missing.
 # Usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [screenshot to keep]
 export XS_DPI=${2:?usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [png]}
 export XS_SCREEN=2048x1536x24
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/../face.sh"
 orvane=$1
 face=design
 if [ "${3:-}" = without-design-face ]; then
-    face=scalable
+    face=hidden
     shift
+elif ! design_face_installed; then
+    if [ "$XS_DPI" = 96 ]; then
+        design_face_left_out "e2e_display_scale_96 with the design face"
+        exit 77
+    fi
+    face=missing
 fi
 keep=${3:-}
-design_face_folder=/usr/share/wine/fonts
 
 e2e_start_x
-if [ "$face" = design ]; then
-    e2e_start_app "$orvane"
+if [ "$face" = hidden ]; then
+    hide_design_face "$E2E_TMP/hidden"
+    e2e_start_app env "${WITHOUT_DESIGN_FACE[@]}" "$orvane"
 else
-    mkdir "$E2E_TMP/empty"
-    unshare --map-root-user --mount true 2>/dev/null ||
-        { echo "SKIPPED: no mount namespace here to hide $design_face_folder"; exit 0; }
-    # shellcheck disable=SC2016  # expanded by the inner shell
-    e2e_start_app unshare --map-root-user --mount sh -c \
-        'mount --bind "$1" "$2" && exec "$3"' sh "$E2E_TMP/empty" "$design_face_folder" "$orvane"
+    e2e_start_app "$orvane"
 fi
 
 e2e_case "the window at $XS_DPI dpi"
@@ -38,7 +41,7 @@ read -r x y w h <<<"$(e2e_outer_geometry "$E2E_WIN")"
 read -r cw ch <<<"$(xwininfo -id "$E2E_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
 e2e_expect_true "the client area scales with the display ($cw x $ch)" \
     [ "$cw" -ge "$(e2e_px 440)" -a "$ch" -ge "$(e2e_px 310)" ]
-if [ "$face" = scalable ]; then
+if [ "$face" != design ]; then
     e2e_expect_eq "one line on standard error, naming the package" \
         "1 1" "$(wc -l <"$E2E_APP_LOG") $(grep -c 'fonts-wine' "$E2E_APP_LOG")"
 else
