@@ -6,8 +6,9 @@
 # With "without-design-face" the program runs as on a machine without the design face
 # (fonts-wine): it says so in one line on standard error and reads as well in the
 # scalable face. Without it, at 96 dpi, the design face is wanted: where it is missing
-# the check is left out (exit status 77) and listed as not run; at the other dpi the
-# scalable face is drawn anyway, and the program says it is missing.
+# the check is left out (exit status 77) and listed as not run. At the other dpi the
+# scalable face is drawn whether the design face is there or not, and the program, which
+# then never looks for it, says nothing.
 # Usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [screenshot to keep]
 export XS_DPI=${2:?usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [png]}
 export XS_SCREEN=2048x1536x24
@@ -18,12 +19,9 @@ face=design
 if [ "${3:-}" = without-design-face ]; then
     face=hidden
     shift
-elif ! design_face_installed; then
-    if [ "$XS_DPI" = 96 ]; then
-        design_face_left_out "e2e_display_scale_96 with the design face"
-        exit 77
-    fi
-    face=missing
+elif [ "$XS_DPI" = 96 ] && ! design_face_installed; then
+    design_face_left_out "e2e_display_scale_96 with the design face"
+    exit 77
 fi
 keep=${3:-}
 
