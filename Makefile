@@ -2,9 +2,10 @@
 #            Depends and Recommends) where missing, build the programs, start the calculator
 # make test  install that and the test tools where missing, build, run every test (release,
 #            coverage of the exact core, arm64 and s390x under qemu-user, package,
-#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root),
-#            then list every check that did not run (with CI=true, one that could have
-#            run and did not fails it: tools/report-not-run)
+#            ASan+UBSan, fuzzing; on Debian 12 also a build in a fresh Debian 13 root;
+#            on a stable release a build in a fresh root of Debian testing), then list
+#            every check that did not run (with CI=true, one that could have run and did
+#            not fails it: tools/report-not-run)
 # make check the quick loop: build build/release and run the core and window tests
 # make bench install what building and benchmarking need where missing, build, print the
 #            benchmark figures
@@ -22,7 +23,7 @@ STRICT_QT_API ?= OFF
 RELEASE ?= $(shell . /etc/os-release && echo $$VERSION_CODENAME)
 DEB = build/deb/orvane_1.0_$(shell dpkg --print-architecture).deb
 
-.PHONY: all deps deps-run deps-format deps-bench build release run check remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-asan test-coverage test-fuzz bench screenshot install deb format clean
+.PHONY: all deps deps-run deps-format deps-bench build release run check remove-build-deps test-remove-build-deps test test-format test-release test-cross test-package test-debian13 test-testing test-asan test-coverage test-fuzz bench screenshot install deb format clean
 
 all: build
 
@@ -78,7 +79,8 @@ check:
 
 # The steps in this order; what did not run is listed afresh for each make test, and
 # the list is printed at the end, whether the steps passed or not.
-TEST_STEPS = test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13
+TEST_STEPS = test-format test-release test-coverage test-cross test-package test-asan test-fuzz test-debian13 \
+    test-testing
 NOT_RUN_LIST = $${ORVANE_NOT_RUN:-build/not-run}
 test:
 	@rm -f "$(NOT_RUN_LIST)"
@@ -122,6 +124,19 @@ ifeq ($(RELEASE),bookworm)
 	tests/package/install-in-fresh-root.sh $(DEB) trixie
 else
 	@echo "test-debian13: this machine runs Debian $(RELEASE); the tests above ran on it natively"
+endif
+
+# On a stable release (12 or 13), the same in a fresh root of Debian testing: its GCC,
+# CMake, Qt and Orca, and no fonts-wine there today, so the window tests check the
+# scalable face's layout; the machine's package installed there. On testing itself the
+# steps above ran natively.
+TESTING_HOST := $(shell . /etc/os-release && [ -z "$$VERSION_ID" ] && echo yes)
+test-testing: deb
+ifeq ($(TESTING_HOST),yes)
+	@echo "test-testing: this machine runs Debian testing; the tests above ran on it natively"
+else
+	tests/package/build-in-fresh-root.sh testing
+	tests/package/install-in-fresh-root.sh $(DEB) testing
 endif
 
 test-asan: deps

@@ -37,9 +37,12 @@ function(orvane_add_gtest)
 endfunction()
 
 # A Qt Test program, run on the offscreen platform, registered with ctest.
-#   orvane_add_qtest(NAME name LABEL ui SOURCES a.cpp ... LIBS lib ...)
+#   orvane_add_qtest(NAME name LABEL ui SOURCES a.cpp ... LIBS lib ... [BOTH_FACES])
+# With BOTH_FACES, for a program whose checks depend on the window's face, it runs twice
+# through tests/ui/with_face.sh: as NAME with the design face (skipped, and listed as not
+# run, where it is missing) and as NAME_without_design_face with the face hidden.
 function(orvane_add_qtest)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "BOTH_FACES" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   find_package(Qt6 REQUIRED COMPONENTS Test Widgets)
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES AUTOMOC ON)
@@ -48,7 +51,18 @@ function(orvane_add_qtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(NOT T_BOTH_FACES)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${environment}")
+    return()
+  endif()
+  set(with_face ${PROJECT_SOURCE_DIR}/tests/ui/with_face.sh)
+  add_test(NAME ${T_NAME} COMMAND ${with_face} design $<TARGET_FILE:${T_NAME}>)
+  add_test(NAME ${T_NAME}_without_design_face
+    COMMAND ${with_face} fallback $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} ${T_NAME}_without_design_face PROPERTIES LABELS ${T_LABEL}
+    TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+  set_tests_properties(${T_NAME} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()

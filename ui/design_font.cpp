@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStandardPaths>
 #include <QtGlobal>
 
 #include "ui/application_title.h"
@@ -18,7 +18,9 @@ bool LoadDesignFace()
     // substitution rules on the name: a measurable part of start-up.
     if (QFontDatabase::families().contains(family))
         return true;
-    if (QFontDatabase::addApplicationFont(QString::fromLatin1(kDesignFontFile)) >= 0)
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                                QString::fromLatin1(kDesignFontFile));
+    if (!file.isEmpty() && QFontDatabase::addApplicationFont(file) >= 0)
         return true;
     std::fprintf(stderr,
                  "%s: the font \"%s\" is missing (Debian package %s); the window uses %s "

@@ -7,9 +7,11 @@
 inline constexpr int kDesignTextHeight = 13;
 
 // The design face. Debian's fonts-wine has a free TrueType of it, bitmap strikes only,
-// in a folder fontconfig does not look in.
+// in a folder fontconfig does not look in: /usr/share/wine/fonts. The file is looked up
+// in the XDG data folders (XDG_DATA_HOME, then XDG_DATA_DIRS, /usr/share by default),
+// as data files are.
 inline constexpr const char* kDesignFontFamily = "MS Sans Serif";
-inline constexpr const char* kDesignFontFile = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+inline constexpr const char* kDesignFontFile = "wine/fonts/ms_sans_serif.ttf";
 inline constexpr const char* kDesignFontPackage = "fonts-wine";
 
 // The scalable face drawn wherever the bitmap face cannot be (from Debian's
@@ -20,9 +22,10 @@ inline constexpr const char* kScalableFontFamily = "DejaVu Sans Condensed";
 // The design face at `pixelSize`, bold or not: what the form description asks for.
 QFont DesignFont(int pixelSize, bool bold = false);
 
-// Whether the design face can be drawn: fontconfig offers it, or its file is registered
-// with the application's fonts. Looked up once; when the face is missing, one line on
-// standard error names the package that brings it. Needs a QGuiApplication.
+// Whether the design face can be drawn: fontconfig offers it, or its file, found in the
+// XDG data folders, is registered with the application's fonts. Looked up once; when the
+// face is missing, one line on standard error names the package that brings it. Needs a
+// QGuiApplication.
 bool DesignFaceAvailable();
 
 // The height of the text "0" in `font`: the cell height (ascent plus descent), which is

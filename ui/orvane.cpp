@@ -168,21 +168,16 @@ bool TfrmOrvane::event(QEvent* event)
     if (event->type() == QEvent::ScreenChangeInternal) {
         // Qt keeps the window's size in the old screen's pixels, which on a screen of
         // another ratio is another size in device-independent pixels. Once Qt has
-        // applied that, the window asks for the size it had.
-        QSize kept = size();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        // Qt 6.8 (measured with 6.8.2) has already resized the window to the old screen's
-        // pixels when this arrives (Qt 6.4 does it afterwards): the size to keep is the
-        // one before that resize.
-        if (!qFuzzyCompare(devicePixelRatioF(), faceRatio_) && sizeBeforeLastResize_.isValid())
-            kept = sizeBeforeLastResize_;
-#endif
+        // applied that, the window asks for the size it last had at the old ratio: Qt 6.8
+        // (measured with 6.8.2) has resized it already when this arrives, Qt 6.4 and
+        // 6.11 (6.11.2) do it afterwards.
+        const QSize kept = sizeAtFaceRatio_.isValid() ? sizeAtFaceRatio_ : size();
         FitFacesToScreen();
         if (isVisible() && windowState() == Qt::WindowNoState)
             QMetaObject::invokeMethod(this, [this, kept] { resize(kept); }, Qt::QueuedConnection);
     }
-    if (event->type() == QEvent::Resize)
-        sizeBeforeLastResize_ = static_cast<QResizeEvent*>(event)->oldSize();
+    if (event->type() == QEvent::Resize && qFuzzyCompare(devicePixelRatioF(), faceRatio_))
+        sizeAtFaceRatio_ = static_cast<QResizeEvent*>(event)->size();
     const bool handled = QWidget::event(event);
     switch (event->type()) {
     case QEvent::Show:

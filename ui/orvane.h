@@ -54,6 +54,7 @@ private:
     QFont designedLabelFont_;
     qreal faceRatio_ = 0;
     QSize designedOuterSize_;
-    QSize sizeBeforeLastResize_;
+    // The last size the window had at the ratio its faces were chosen for.
+    QSize sizeAtFaceRatio_;
     bool frameAdjusted_ = false;
 };

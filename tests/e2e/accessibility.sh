@@ -17,15 +17,25 @@ if [ "$(printf '%s\n' 6.8 "$qt_built" | sort -V | head -n 1)" = 6.8 ]; then
 else
     results_as=notification
 fi
-# What each Orca says where the two differ, by the version installed, one utterance a
-# line. BUTTON: a button's role word. first_words: what a reader started after the program
-# says at once (the window, the pane, the field). result_words TEXT: an announced result.
+# What each Orca says where they differ, by the version installed, one utterance a
+# line. BUTTON: a button's role word. STOP: what ends an utterance of a control's name and
+# role or of a selection (Orca 51 ends them with nothing). first_words: what a reader
+# started after the program says at once (the window, the pane, the field).
+# result_words TEXT: an announced result.
 orca_version=$(orca --version 2>/dev/null | grep -oE '[0-9]+(\.[0-9]+)*' | head -n 1)
+STOP="."
 case ${orca_version%%.*}-$results_as in
     43-notification)
         BUTTON="push button"
         first_words() { printf '%s\n' "Orvane 1.0 frame." "Conversions panel." "$INSTRUCTION text."; }
         result_words() { echo "notification $1."; }
+        ;;
+    51-announcement)
+        # Orca 51.1 (Debian testing, Qt 6.11): the window by its name alone.
+        BUTTON="button"
+        STOP=""
+        first_words() { printf '%s\n' "Orvane 1.0" "Conversions panel" "$INSTRUCTION text"; }
+        result_words() { echo "$1"; }
         ;;
     48-*)
         BUTTON="button"
@@ -118,7 +128,7 @@ not_heard() { ! a11y_spoken_since | grep -qiF -- "$1"; }
 
 # What Orca said since the mark after the field's name and role.
 after_field() {
-    a11y_spoken_since | sed -n "/^$INSTRUCTION text\.\$/,\$p" | sed 1d
+    a11y_spoken_since | sed -n "/^$INSTRUCTION text${STOP/./\\.}\$/,\$p" | sed 1d
 }
 
 # Orca first, while the field still has the focus it took at start-up, before anything
@@ -126,7 +136,7 @@ after_field() {
 e2e_case "what Orca says, started after the program"
 A11Y_MARK=0
 if [ -n "${orca_unknown:-}" ]; then
-    e2e_fail "$orca_unknown: what it says is not known here (Orca 43 and 48 are)"
+    e2e_fail "$orca_unknown: what it says is not known here (Orca 43, 48 and 51 are)"
 elif ! a11y_namespace_way; then
     e2e_not_run "e2e_accessibility: what Orca says" "$A11Y_NO_NAMESPACE"
 elif ! a11y_start_orca "$A11Y_WAY"; then
@@ -172,7 +182,7 @@ else
         done
         sleep 0.5
         a11y_spoken_since | sed 's/^/     heard: /' >&2
-        e2e_expect_eq "'$text': what Orca reads with the field" "$text selected." \
+        e2e_expect_eq "'$text': what Orca reads with the field" "$text selected$STOP" \
             "$(after_field | grep 'selected' | paste -sd '|')"
     done
     a11y_mark
@@ -180,8 +190,8 @@ else
     heard "${descriptions[0]}" >/dev/null 2>&1
     sleep 1
     e2e_expect_eq "Tab from the field: the button's caption, then its description" \
-        "in to mm $BUTTON.|${descriptions[0]}" \
-        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON." -e "${descriptions[0]}" |
+        "in to mm $BUTTON$STOP|${descriptions[0]}" \
+        "$(a11y_spoken_since | grep -xF -e "in to mm $BUTTON$STOP" -e "${descriptions[0]}" |
             paste -sd '|')"
     e2e_expect_true "... and nothing said of the field's selection" not_heard "unselected"
 
@@ -191,7 +201,7 @@ else
     for ((i = 1; i < 24; i++)); do
         a11y_mark
         xdotool key Tab
-        heard_lines "${captions[$i]} $BUTTON." "${descriptions[$i]}" 2>"$E2E_TMP/heard.txt" ||
+        heard_lines "${captions[$i]} $BUTTON$STOP" "${descriptions[$i]}" 2>"$E2E_TMP/heard.txt" ||
             { unheard+=("${captions[$i]}"); cat "$E2E_TMP/heard.txt" >&2; }
     done
     e2e_expect_eq "Tab along the other 23: each caption, then its description" "" \
@@ -205,7 +215,7 @@ else
     e2e_expect_true "the error box's text is spoken" heard "Floating point overflow."
     e2e_wait_window "orvane" 3 >/dev/null && sleep 0.5 && a11y_mark && xdotool key Return
     e2e_wait_window_gone "orvane" || e2e_fail "the box did not close on Enter"
-    e2e_expect_true "the focus back on the button is spoken" heard "in to mm $BUTTON."
+    e2e_expect_true "the focus back on the button is spoken" heard "in to mm $BUTTON$STOP"
     for word in grayed unavailable; do
         e2e_expect_true "... and nothing '$word'" not_heard "$word"
     done

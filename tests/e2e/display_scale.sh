@@ -3,57 +3,34 @@
 # resources, as desktops set it for 100 %, 150 % and 200 %. A screenshot read by OCR
 # must give the label word for word and every caption, with no scroll bar, and 12
 # "in to mm" gives 304.8.
-# With "without-design-face" the program runs where the design face's folder
-# (fonts-wine) is hidden by an empty one in a mount namespace of its own, as on a machine
-# without that package: it says so in one line on standard error and reads as well in
-# the scalable face.
+# With "without-design-face" the program runs as on a machine without the design face
+# (fonts-wine): it says so in one line on standard error and reads as well in the
+# scalable face. Without it, at 96 dpi, the design face is wanted: where it is missing
+# the check is left out (exit status 77) and listed as not run. At the other dpi the
+# scalable face is drawn whether the design face is there or not, and the program, which
+# then never looks for it, says nothing.
 # Usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [screenshot to keep]
 export XS_DPI=${2:?usage: display_scale.sh <orvane binary> <dpi> [without-design-face] [png]}
 export XS_SCREEN=2048x1536x24
 source "$(dirname "$0")/harness.sh"
+source "$(dirname "$0")/../face.sh"
 orvane=$1
 face=design
 if [ "${3:-}" = without-design-face ]; then
-    face=scalable
+    face=hidden
     shift
+elif [ "$XS_DPI" = 96 ] && ! design_face_installed; then
+    design_face_left_out "e2e_display_scale_96 with the design face"
+    exit 77
 fi
 keep=${3:-}
-design_face_folder=/usr/share/wine/fonts
 
 e2e_start_x
-if [ "$face" = design ]; then
-    e2e_start_app "$orvane"
+if [ "$face" = hidden ]; then
+    hide_design_face "$E2E_TMP/hidden"
+    e2e_start_app env "${WITHOUT_DESIGN_FACE[@]}" "$orvane"
 else
-    # A mount namespace of the program's own: root needs no user namespace; a user gets one
-    # where the machine allows it, or else through sudo, dropping back to themselves (and
-    # their environment, from a file) once the folder is hidden.
-    mkdir "$E2E_TMP/empty"
-    hide=(sh -c 'mount --bind "$1" "$2" && shift 2 && exec "$@"' sh "$E2E_TMP/empty"
-        "$design_face_folder")
-    if [ "$(id -u)" -eq 0 ]; then
-        e2e_start_app unshare --mount "${hide[@]}" "$orvane"
-    elif unshare --map-root-user --mount true 2>/dev/null; then
-        e2e_start_app unshare --map-root-user --mount "${hide[@]}" "$orvane"
-    elif command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-        export -p >"$E2E_TMP/app.env"
-        e2e_launch sudo -n unshare --mount "${hide[@]}" setpriv --reuid="$(id -u)" \
-            --regid="$(id -g)" --init-groups bash -c 'source "$1"; shift; exec "$@"' bash \
-            "$E2E_TMP/app.env" "$orvane"
-        # The window names the program's own process, below sudo's.
-        for _ in $(seq 1 100); do
-            own=$(e2e_first_own_descendant "$E2E_APP_PID") && break
-            sleep 0.05
-        done
-        [ -n "$own" ] || { cat "$E2E_APP_LOG" >&2; e2e_die "the program did not start"; }
-        E2E_APP_PID=$own
-        E2E_PIDS+=("$E2E_APP_PID")
-        E2E_WIN=$(e2e_wait_window "Orvane 1.0" 15)
-        [ -n "$E2E_WIN" ] || { cat "$E2E_APP_LOG" >&2; e2e_die "main window did not appear"; }
-        e2e_wait_focus "$E2E_WIN" || e2e_die "main window did not get the focus"
-    else
-        e2e_skip "e2e_display_scale_${XS_DPI}_without_design_face" \
-            "no mount namespace to hide $design_face_folder: no user namespace here, and sudo -n is not allowed"
-    fi
+    e2e_start_app "$orvane"
 fi
 
 e2e_case "the window at $XS_DPI dpi"
@@ -62,7 +39,7 @@ read -r x y w h <<<"$(e2e_outer_geometry "$E2E_WIN")"
 read -r cw ch <<<"$(xwininfo -id "$E2E_WIN" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')"
 e2e_expect_true "the client area scales with the display ($cw x $ch)" \
     [ "$cw" -ge "$(e2e_px 440)" -a "$ch" -ge "$(e2e_px 310)" ]
-if [ "$face" = scalable ]; then
+if [ "$face" != design ]; then
     e2e_expect_eq "one line on standard error, naming the package" \
         "1 1" "$(wc -l <"$E2E_APP_LOG") $(grep -c 'fonts-wine' "$E2E_APP_LOG")"
 else

@@ -47,7 +47,8 @@ e2e_expect_eq "client area as before" "$w $h" "$(client_size)"
 read -r _ _ ow oh <<<"$(e2e_outer_geometry "$E2E_WIN")"
 e2e_expect_eq "outer size as designed" "469 363" "$ow $oh"
 import -window "$E2E_WIN" "$E2E_TMP/back.png"
+# ImageMagick 7 (Debian testing) adds the normalised count in brackets: the count alone.
 e2e_expect_eq "pixels as before the move" "0" \
-    "$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/back.png" null: 2>&1)"
+    "$(compare -metric AE "$E2E_TMP/before.png" "$E2E_TMP/back.png" null: 2>&1 | awk '{ print $1 }')"
 
 e2e_finish

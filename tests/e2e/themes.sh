@@ -61,8 +61,11 @@ reads() {
     local shot=$1 want=$2 background=$3 x=$4 y=$5 w=$6 h=$7 negate=""
     [ "$background" = dark ] && negate=-negate
     # shellcheck disable=SC2086
+    # Stretched to black on white first: a dark theme's grey text on dark grey, and the
+    # scalable face's softer strokes where the design face is missing, read no more
+    # reliably than that (Adwaita:dark's "in to mm" did not in Debian testing).
     "$IM_CONVERT" "$shot" -crop "${w}x${h}+${x}+${y}" +repage -colorspace Gray $negate \
-        -resize 300% -bordercolor white -border 20 "$E2E_TMP/ocr.png"
+        -normalize -resize 300% -bordercolor white -border 20 "$E2E_TMP/ocr.png"
     READING=$(tesseract "$E2E_TMP/ocr.png" - --psm 6 2>/dev/null | tr -s ' \n' '  ')
     # OCR drops the narrow spaces of small UI text at times.
     [[ "${READING// /}" == *"${want// /}"* ]]

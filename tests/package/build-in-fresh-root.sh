@@ -5,10 +5,11 @@
 # the release preset built with Qt API
 # deprecated up to 6.8 an error and without the benchmarks, then the core and window
 # tests (offscreen) and the batch front end's contract; then the accessibility check, so
-# that the release's own screen reader (Orca 48 on Debian 13) hears the build against its
-# own Qt.
+# that the release's own screen reader (Orca 48 on Debian 13, 51 on testing today) hears
+# the build against its own Qt.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
-# Usage: build-in-fresh-root.sh <release: trixie, bookworm> [cache dir, default build/<release>]
+# Usage: build-in-fresh-root.sh <release: trixie, bookworm, testing> [cache dir, default
+#        build/<release>]
 set -u
 suite=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +42,18 @@ e2e_case "core and window tests, the batch front end's contract"
 step "ctest -L 'core|ui'" tools/run-ctest "'$suite root'" -- --preset release -j "$(nproc)" \
     --label-regex "'core|ui'"
 grep -E 'tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+# What the root's runs left out (the design face, where the release has no fonts-wine)
+# joins this machine's list of checks that did not run.
+if [ -s "$FRESH_ROOT/src/build/not-run" ]; then
+    source "$here/../../tools/not-run.sh"
+    while IFS=$'\t' read -r kind check reason; do
+        if [ "$kind" = n/a ]; then
+            not_applicable "$suite root: $check" "$reason"
+        else
+            not_run "$suite root: $check" "$reason"
+        fi
+    done <"$FRESH_ROOT/src/build/not-run"
+fi
 
 e2e_case "the accessibility check: the release's screen reader, the build against its Qt"
 # What the check and its session need: the X server and window manager, xdotool and

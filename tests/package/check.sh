@@ -47,11 +47,13 @@ the-C++-library libstdc\+\+6
 a-Qt-6-Core-library libqt6core6(t64)?
 a-Qt-6-Gui-library libqt6gui6(t64)?
 a-Qt-6-Widgets-library libqt6widgets6(t64)?
-the-design-face fonts-wine
 the-scalable-face fonts-dejavu-extra
 DEPENDS
+# The design face is a recommendation: a release without it still installs the package.
+e2e_expect_true "does not depend on the design face" eval '! grep -qx fonts-wine <<<"$depends"'
 
-e2e_expect_eq "recommends Qt's Wayland platform" "qt6-wayland" "$(field Recommends)"
+e2e_expect_eq "recommends Qt's Wayland platform and the design face" "qt6-wayland, fonts-wine" \
+    "$(field Recommends)"
 
 e2e_case "lintian, source and binary package"
 # The .changes that make deb writes beside the .deb names the .dsc and the .deb: one

@@ -54,6 +54,16 @@ fresh_root_as_root() {
     exit "$status"
 }
 
+# fresh_root_accept_expiry ROOT: where the release's Release file carries a Valid-Until
+# date (testing and unstable do; a stable release's main archive does not), apt in ROOT,
+# and in ROOT alone, accepts one past that date: the testing archive reachable here is a
+# snapshot whose date has passed. debootstrap itself does not check the date.
+fresh_root_accept_expiry() {
+    local root=$1
+    grep -qs '^Valid-Until:' "$root"/var/lib/apt/lists/*_Release || return 0
+    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/90orvane-snapshot"
+}
+
 # fresh_root_tarball SUITE CACHE: makes the cached root of the Debian release SUITE in
 # CACHE if it is not there yet. Sets FRESH_ROOT_TARBALL.
 fresh_root_tarball() {
@@ -71,6 +81,7 @@ fresh_root_tarball() {
         rm -rf "$cache/bootstrap"
         debootstrap --variant=minbase "$suite" "$cache/bootstrap" >"$cache/debootstrap.log" 2>&1 ||
             { tail -20 "$cache/debootstrap.log"; e2e_die "debootstrap failed"; }
+        fresh_root_accept_expiry "$cache/bootstrap"
         tar -C "$cache/bootstrap" -czf "$cache/root.tgz.part" . &&
             mv "$cache/root.tgz.part" "$cache/root.tgz"
         rm -rf "$cache/bootstrap"

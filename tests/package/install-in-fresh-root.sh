@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The package as a new user meets it: installed with apt into a fresh minimal Debian root
 # of the given release (debootstrap), which must pull every dependency; both programs
-# run there, the window under xvfb-run; then apt-get purge must leave none of its files.
+# run there, the window under xvfb-run, in the design face where the release has it and
+# in the scalable face, saying so, where not; then apt-get purge must leave none of its
+# files.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
-# Usage: install-in-fresh-root.sh <orvane_*.deb> <release: bookworm, trixie> [cache dir,
+# Usage: install-in-fresh-root.sh <orvane_*.deb> <release: bookworm, trixie, testing> [cache dir,
 #        default build/<release>]
 set -u
 deb=$(realpath "$1")
@@ -28,12 +30,24 @@ e2e_expect_true "installs with its dependencies" apt install "$package"
 seconds $start
 e2e_expect_eq "orvane is installed" "install ok installed" \
     "$(in_root dpkg-query -W -f='${Status}' orvane 2>&1)"
+# The design face comes with it where the release has fonts-wine (a recommendation,
+# which apt installs); where not (Debian testing today) the window says what it uses.
+dependencies=('libqt6widgets6*' fonts-dejavu-extra qt6-wayland)
+design_face=0
+if in_root env LC_ALL=C apt-cache policy fonts-wine 2>/dev/null | grep -q '^  Candidate: [^(]'; then
+    design_face=1
+    dependencies+=(fonts-wine)
+fi
 # Debian 13 names the Qt libraries with a "t64" suffix.
-for dependency in 'libqt6widgets6*' fonts-wine fonts-dejavu-extra qt6-wayland; do
+for dependency in "${dependencies[@]}"; do
     e2e_expect_true "$dependency came with it" eval \
         'in_root dpkg-query -W -f="\${Status}\n" "$dependency" 2>&1 | grep -qx "install ok installed"'
 done
-e2e_expect_true "the window's font is there" test -s "$root/usr/share/wine/fonts/ms_sans_serif.ttf"
+if [ $design_face -eq 1 ]; then
+    e2e_expect_true "the design face is there" test -s "$root/usr/share/wine/fonts/ms_sans_serif.ttf"
+else
+    echo "     $suite has no fonts-wine: the window uses the scalable face"
+fi
 
 e2e_case "orvane-convert in the root"
 e2e_expect_eq "one conversion" "25.4" "$(in_root orvane-convert "in to mm" 1 2>&1)"
@@ -58,6 +72,12 @@ in_root xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
 sed 's/^/     /' "$E2E_TMP/window.log"
 e2e_expect_true "orvane opens its window" grep -qx "window shown" "$E2E_TMP/window.log"
 e2e_expect_true "and ends with exit status 0 on SIGTERM" grep -qx "exit status 0" "$E2E_TMP/window.log"
+missing='orvane: the font "MS Sans Serif" is missing (Debian package fonts-wine); the window uses DejaVu Sans Condensed instead'
+if [ $design_face -eq 1 ]; then
+    e2e_expect_true "nothing said of a missing face" eval '! grep -qF "MS Sans Serif" "$E2E_TMP/window.log"'
+else
+    e2e_expect_true "it says which face it uses instead" grep -qxF "$missing" "$E2E_TMP/window.log"
+fi
 seconds $start
 
 e2e_case "apt-get purge orvane"

@@ -50,6 +50,8 @@ private Q_SLOTS:
 
 private:
     qreal Ratio() const { return window_->Form()->devicePixelRatioF(); }
+    // The design face is drawn at ratio 1 where it is there; the scalable face elsewhere.
+    bool DrawsDesignFace() const { return qFuzzyCompare(Ratio(), 1.0) && DesignFaceAvailable(); }
 };
 
 // Run only where main() sets up the two screens: without a scale factor of its own.
@@ -69,8 +71,9 @@ void DisplayScaleTest::screenHasTheRequestedRatio()
 void DisplayScaleTest::layoutIsTheDesignedOne()
 {
     TfrmOrvane* form = window_->Form();
-    // The bold scalable face is 4 pixels narrower than the overstruck design face.
-    const int labelWidth = qFuzzyCompare(Ratio(), 1.0) ? 426 : 422;
+    // The overstruck design face fills its designed 426 pixels; the bold scalable face
+    // is as wide as its text's advance.
+    const int labelWidth = DrawsDesignFace() ? 426 : ScalableLabelWidth(12);
     QCOMPARE(form->Label1->geometry(), QRect(22, 13, labelWidth, 13));
     QCOMPARE(window_->Field()->geometry(), QRect(120, 40, 209, 21));
     for (const DesignedButton& designed : kDesignedButtons) {
@@ -81,12 +84,13 @@ void DisplayScaleTest::layoutIsTheDesignedOne()
 }
 
 // The design face at ratio 1, with the design metrics: "0" 13 px high at 11 px, the
-// label 12 px bold, overstruck. Elsewhere the scalable face, "0" as high in logical
-// pixels. The field and the buttons take the window's font.
+// label 12 px bold, overstruck. Elsewhere, and where the design face is missing, the
+// scalable face, "0" as high in logical pixels. The field and the buttons take the
+// window's font.
 void DisplayScaleTest::facesFollowTheRatio()
 {
     TfrmOrvane* form = window_->Form();
-    const bool designFace = qFuzzyCompare(Ratio(), 1.0);
+    const bool designFace = DrawsDesignFace();
     for (const QWidget* widget : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->Label1),
                                   static_cast<QWidget*>(window_->Field())}) {
         const QFontInfo info(widget->font());
@@ -102,6 +106,8 @@ void DisplayScaleTest::facesFollowTheRatio()
     if (designFace) {
         QCOMPARE(form->font().pixelSize(), 11);
         QCOMPARE(form->Label1->font().pixelSize(), 12);
+    } else {
+        QCOMPARE(form->Label1->font().pixelSize(), ScalableLabelFont(12).pixelSize());
     }
 }
 
@@ -130,7 +136,8 @@ void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
 }
 
 // Moved to a screen of twice the ratio and back, the window keeps its size in
-// device-independent pixels, shows no scroll bars, and draws the face that ratio needs.
+// device-independent pixels, shows no scroll bars, and draws the face that ratio needs:
+// back at ratio 1 the design face where it is there, the scalable face where not.
 void TwoScreenTest::facesFollowTheWindowToAnotherScreen()
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -170,16 +177,18 @@ void TwoScreenTest::facesFollowTheWindowToAnotherScreen()
     QCOMPARE(form->devicePixelRatioF(), 2.0);
     QVERIFY(!there.bitmapField);
     QVERIFY(!there.bitmapLabel);
-    QCOMPARE(there.labelWidth, 422);
+    const int scalableWidth = ScalableLabelWidth(12);
+    QCOMPARE(there.labelWidth, scalableWidth);
     QCOMPARE(there.size, designed);
     QVERIFY(!there.scrollBars);
 
     const Seen back = moveTo(plain);
     QVERIFY(back.arrived);
     QCOMPARE(form->devicePixelRatioF(), 1.0);
-    QVERIFY(back.bitmapField);
-    QVERIFY(back.bitmapLabel);
-    QCOMPARE(back.labelWidth, 426);
+    const bool designFace = DesignFaceAvailable();
+    QCOMPARE(back.bitmapField, designFace);
+    QCOMPARE(back.bitmapLabel, designFace);
+    QCOMPARE(back.labelWidth, designFace ? 426 : scalableWidth);
     QCOMPARE(back.size, designed);
     QVERIFY(!back.scrollBars);
 }

@@ -2,9 +2,12 @@
 // focus scrolled into view, controls anchored top-left, and display scaling when the
 // window's face does not have the design metrics.
 
+#include <algorithm>
+
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "ui/design_font.h"
 #include "window_fixture.h"
 
 namespace {
@@ -53,9 +56,11 @@ void FormTest::scrollBarsFollowTheExtent()
     QFETCH(bool, vertical);
 
     TfrmOrvane* form = window_->Form();
-    // To the right the end of the label (22 + 426), beyond the grid's edge at 424;
-    // downward the last row's bottom edge.
-    const QSize extent(448, 305);
+    // To the right the end of the label, at 22: 426 wide in the overstruck design face,
+    // the advance of its text in the scalable face; the grid's edge is at 424. Downward
+    // the last row's bottom edge.
+    const int labelWidth = DesignFaceAvailable() ? 426 : ScalableLabelWidth(12);
+    const QSize extent(std::max(424, 22 + labelWidth), 305);
     QCOMPARE(form->ClientWidget->minimumSize(), extent);
 
     form->resize(extent + change);
@@ -111,10 +116,12 @@ void FormTest::scalingFollowsTheTextHeight_data()
     QTest::addColumn<QRect>("jToCal");
     QTest::addColumn<QRect>("field");
     QTest::addColumn<QPoint>("label");
-    QTest::addColumn<int>("labelPixels");
+    QTest::addColumn<int>("labelPixels");  // in the design face
 
     // Edges scale and round half away from zero; the field's height follows its font
-    // (13 + 8), the label's font is its own and scales too.
+    // (13 + 8), the label's font is its own and scales too. Without the design face the
+    // label takes the scalable face at the largest size up to that one whose line is
+    // no higher than the design's 13.
     QTest::newRow("design metrics: unscaled")
         << 13 << QRect(142, 80, 90, 25) << QRect(334, 280, 90, 25) << QRect(120, 40, 209, 21)
         << QPoint(22, 13) << 12;
@@ -142,7 +149,13 @@ void FormTest::scalingFollowsTheTextHeight()
     QCOMPARE(form->BitBtn24->geometry(), jToCal);
     QCOMPARE(form->edFrom->geometry(), field);
     QCOMPARE(form->Label1->pos(), label);
-    QCOMPARE(form->Label1->font().pixelSize(), labelPixels);
+    if (DesignFaceAvailable()) {
+        QCOMPARE(form->Label1->font().pixelSize(), labelPixels);
+    } else {
+        QVERIFY(!IsBitmapFace(form->Label1->font()));
+        QCOMPARE(form->Label1->font().pixelSize(), ScalableLabelFont(labelPixels).pixelSize());
+        QCOMPARE(form->Label1->width(), ScalableLabelWidth(labelPixels));
+    }
     // The window keeps its own size; the extent follows the grid's bottom edge.
     QCOMPARE(form->size(), windowSize);
     QCOMPARE(form->ClientWidget->minimumHeight(), jToCal.bottom() + 1);

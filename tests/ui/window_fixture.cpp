@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "ui/design_font.h"
+
 OpenWindow::OpenWindow() = default;
 
 OpenWindow::~OpenWindow() = default;
@@ -30,6 +32,8 @@ TBitBtn* OpenWindow::Button(const QString& name) const
 
 void WindowTest::init()
 {
+    const QString mismatch = FaceMismatch();
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     boxes_ = std::make_unique<ModalBoxCloser>();
     window_ = std::make_unique<OpenWindow>();
     QVERIFY(window_->Open());
@@ -59,6 +63,40 @@ bool IsBitmapFace(const QFont& font)
 {
     const QFontInfo info(font);
     return !QFontDatabase::isScalable(info.family(), info.styleName());
+}
+
+QString FaceMismatch()
+{
+    const QString asked = qEnvironmentVariable("ORVANE_TEST_FACE");
+    if (asked.isEmpty())
+        return {};
+    const QString drawn =
+        DesignFaceAvailable() ? QStringLiteral("design") : QStringLiteral("fallback");
+    if (asked == drawn)
+        return {};
+    return QStringLiteral("the run asked for the %1 face, the window has the %2 face")
+        .arg(asked, drawn);
+}
+
+QFont ScalableLabelFont(int designedPixels)
+{
+    QFont font(QString::fromLatin1(kScalableFontFamily));
+    font.setBold(true);
+    int size = designedPixels;
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).height() <= kDesignTextHeight)
+            break;
+    }
+    font.setPixelSize(size);
+    return font;
+}
+
+int ScalableLabelWidth(int designedPixels)
+{
+    return QFontMetrics(ScalableLabelFont(designedPixels))
+        .horizontalAdvance(QStringLiteral(
+            "Input value you need to convert and press button with converting direction"));
 }
 
 QString FocusedName()

@@ -62,6 +62,19 @@ private:
 // Whether `font` resolves to a face of bitmap strikes only.
 bool IsBitmapFace(const QFont& font);
 
+// Where ctest ran the program through with_face.sh, ORVANE_TEST_FACE names the face it
+// asked for ("design" or "fallback"); a window that draws the other fails each test, so
+// that a face lost or found by accident does not turn one path's checks into the other's.
+// Empty when it names none, or when the window draws the face it asked for.
+QString FaceMismatch();
+
+// The window's label where the design face is not drawn, as the layout rule makes it
+// from the scalable face's metrics: that face, bold, at the largest pixel size up to the
+// designed one whose line height is at most the design's 13; and the advance of its text
+// in that font, which is the label's width (no overstrike: the face has a bold of its own).
+QFont ScalableLabelFont(int designedPixels);
+int ScalableLabelWidth(int designedPixels);
+
 // Name of the widget that has the keyboard focus, or "(none)".
 QString FocusedName();
 
