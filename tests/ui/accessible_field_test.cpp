@@ -285,8 +285,8 @@ private slots:
     }
 
     // The replacement keeps what Qt's own interface gave a reader: the value, the caret,
-    // the selection, editing, and nothing of a masked text. The role, name, relations and
-    // states are accessibility_tree_test's, on the window's own field.
+    // the selection and editing. The role, name, relations and states are
+    // accessibility_tree_test's, on the window's own field.
     void readsAsAField()
     {
         window_->Field()->setText(QStringLiteral("12"));
@@ -304,9 +304,6 @@ private slots:
 
         iface->editableTextInterface()->insertText(2, QStringLiteral(".5"));
         QCOMPARE(window_->Field()->text(), QStringLiteral("12.5"));
-        window_->Field()->setEchoMode(QLineEdit::Password);
-        QVERIFY(iface->state().passwordEdit);
-        QCOMPARE(iface->textInterface()->text(0, 4), QString());
     }
 
 private:

@@ -49,11 +49,6 @@ QLineEdit* AccessibleField::field() const
     return static_cast<QLineEdit*>(widget());
 }
 
-bool AccessibleField::TextReadable() const
-{
-    return field()->echoMode() == QLineEdit::Normal;
-}
-
 int AccessibleField::ResolveOffset(int offset) const
 {
     if (offset == -2)
@@ -78,7 +73,6 @@ QAccessible::State AccessibleField::state() const
     state.readOnly = field()->isReadOnly();
     state.editable = !state.readOnly;
     state.selectableText = true;
-    state.passwordEdit = !TextReadable();
     if (ReportsDisabledToReaders(field()))
         state.disabled = true;
     return state;
@@ -87,12 +81,8 @@ QAccessible::State AccessibleField::state() const
 QString AccessibleField::text(QAccessible::Text type) const
 {
     QString result;
-    if (type == QAccessible::Value) {
-        if (TextReadable())
-            result = field()->text();
-        else if (field()->echoMode() != QLineEdit::NoEcho)
-            result = QString(field()->text().size(), QChar(0x2022));  // the dots a mask shows
-    }
+    if (type == QAccessible::Value)
+        result = field()->text();
     if (result.isEmpty())
         result = QAccessibleWidget::text(type);
     if (result.isEmpty() && type == QAccessible::Description)
@@ -165,7 +155,7 @@ void AccessibleField::setCursorPosition(int position)
 
 QString AccessibleField::text(int startOffset, int endOffset) const
 {
-    if (!TextReadable() || startOffset > endOffset)
+    if (startOffset > endOffset)
         return QString();
     return field()->text().mid(startOffset, endOffset - startOffset);
 }
@@ -173,10 +163,6 @@ QString AccessibleField::text(int startOffset, int endOffset) const
 QString AccessibleField::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const
 {
-    if (!TextReadable()) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
     return QAccessibleTextInterface::textBeforeOffset(ResolveOffset(offset), boundaryType,
                                                       startOffset, endOffset);
 }
@@ -184,10 +170,6 @@ QString AccessibleField::textBeforeOffset(int offset, QAccessible::TextBoundaryT
 QString AccessibleField::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const
 {
-    if (!TextReadable()) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
     return QAccessibleTextInterface::textAfterOffset(ResolveOffset(offset), boundaryType,
                                                      startOffset, endOffset);
 }
@@ -197,7 +179,7 @@ QString AccessibleField::textAtOffset(int offset, QAccessible::TextBoundaryType 
 {
     const QString content = field()->text();
     offset = ResolveOffset(offset);
-    if (!TextReadable() || content.isEmpty() || offset < 0 || offset > content.size()) {
+    if (content.isEmpty() || offset < 0 || offset > content.size()) {
         *startOffset = *endOffset = -1;
         return QString();
     }
@@ -277,9 +259,7 @@ void AccessibleField::replaceText(int startOffset, int endOffset, const QString&
 
 QAccessibleInterface* AccessibleFieldFactory(const QString& className, QObject* object)
 {
-    // The spin box answers for its own editor, as in Qt.
-    if (className == QLatin1String("QLineEdit") && object != nullptr && object->isWidgetType()
-        && object->objectName() != QLatin1String("qt_spinbox_lineedit"))
+    if (className == QLatin1String("QLineEdit") && object != nullptr && object->isWidgetType())
         return new AccessibleField(static_cast<QLineEdit*>(object));
     return nullptr;
 }

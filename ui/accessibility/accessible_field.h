@@ -20,6 +20,15 @@ class QLineEdit;
 // Shown by accessible_field_test and tests/e2e/accessibility.sh (every end-of-text query
 // answered, "Shift+Tab back to the field"); docs/accessibility.md, "Moving around in the
 // field" and "The field's text attributes".
+//
+// Why the rest is written here too, not left to Qt's own interface: that interface is a
+// private class of QtWidgets, and Qt 6.4 and 6.8 give no public way to reach it for a
+// field of ours. The one public way to an interface, QAccessible::queryAccessibleInterface,
+// keeps one interface per object in Qt's cache: asked before our factory is installed it
+// hands out Qt's own interface for good, and asked from inside our factory it caches Qt's
+// interface for the very object ours is then cached for, which Qt asserts never happens.
+// No public call names the factory QtWidgets installs. So every method is answered here,
+// for the one kind of field the program makes: normal echo, not a spin box's editor.
 class AccessibleField : public QAccessibleWidget,
                         public QAccessibleTextInterface,
                         public QAccessibleEditableTextInterface {
@@ -60,8 +69,6 @@ public:
 private:
     QLineEdit* field() const;
     bool Accepts(const QString& text) const;
-    // What a reader may hear: nothing of a masked field.
-    bool TextReadable() const;
     // -2 is the caret, -1 the end, as the bridge and Qt's own field use them.
     int ResolveOffset(int offset) const;
 };
