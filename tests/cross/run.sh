@@ -6,8 +6,8 @@
 # Installs what it needs (the cross compiler, qemu-user; for arm64 the multiarch MPFR
 # and GMP, and dpkg's arm64 architecture where it lacks it) through tools/install-deps,
 # through sudo when not run as root, so that make remove-build-deps takes them back.
-# A step that cannot run here is recorded with its reason (tools/not-run.sh): not applicable where the
-# architecture cannot run it by design, "not run" otherwise.
+# A step that cannot run here is recorded with its reason (tools/not-run.sh): not
+# applicable where the architecture cannot run it by design, "not run" otherwise.
 # Usage: tests/cross/run.sh arm64|s390x [native orvane-convert, default
 #        build/release/app/convert/orvane-convert]
 set -euo pipefail
