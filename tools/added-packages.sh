@@ -7,6 +7,7 @@
 #   run UUID         an apt run of install-deps, tagged -o Orvane::Run=UUID, which apt
 #                    writes into the Commandline of its entry in its history log
 #   locale LINE      a line install-deps appended to /etc/locale.gen
+#   architecture A   a foreign architecture install-deps added to dpkg's (for NAME:A)
 #   NAME             a package one of those runs installed (NAME:ARCH when foreign)
 # Sourced from the tree's top; the caller defines as_root.
 
@@ -18,6 +19,7 @@ ADDED_LIST=build/added-packages
 ADDED_NAME_RE='^[a-z0-9][a-z0-9+.-]+(:[a-z0-9-]+)?$'
 ADDED_RUN_RE='^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$'
 ADDED_LOCALE_RE='^[A-Za-z0-9_.@-]+ [A-Za-z0-9_-]+$'
+ADDED_ARCH_RE='^[a-z0-9][a-z0-9-]*$'
 # The dependency packages install-deps makes, one a layer; they alone were asked for by
 # name, so apt marks them installed by hand.
 ADDED_DEPS_RE='^orvane-[a-z]+-deps$'
@@ -33,11 +35,11 @@ added_machine_id() {
 }
 
 # added_read FILE: the list's parts into ADDED_MACHINE (empty when the first line is
-# not a machine-id line), ADDED_RUNS, ADDED_LOCALES, ADDED_NAMES, and ADDED_BAD (lines
-# that are none of these).
+# not a machine-id line), ADDED_RUNS, ADDED_LOCALES, ADDED_ARCHS, ADDED_NAMES, and
+# ADDED_BAD (lines that are none of these).
 added_read() {
     local line first=1
-    ADDED_MACHINE="" ADDED_RUNS=() ADDED_LOCALES=() ADDED_NAMES=() ADDED_BAD=()
+    ADDED_MACHINE="" ADDED_RUNS=() ADDED_LOCALES=() ADDED_ARCHS=() ADDED_NAMES=() ADDED_BAD=()
     while IFS= read -r line || [ -n "$line" ]; do
         if [ $first -eq 1 ]; then
             first=0
@@ -50,6 +52,8 @@ added_read() {
             ADDED_RUNS+=("${line#run }")
         elif [[ $line =~ ^locale\ (.*)$ ]] && [[ ${BASH_REMATCH[1]} =~ $ADDED_LOCALE_RE ]]; then
             ADDED_LOCALES+=("${line#locale }")
+        elif [[ $line =~ ^architecture\ (.*)$ ]] && [[ ${BASH_REMATCH[1]} =~ $ADDED_ARCH_RE ]]; then
+            ADDED_ARCHS+=("${line#architecture }")
         elif [[ $line =~ $ADDED_NAME_RE ]]; then
             ADDED_NAMES+=("$line")
         else
@@ -58,10 +62,11 @@ added_read() {
     done <"$1"
 }
 
-# added_write: ADDED_MACHINE, ADDED_RUNS, ADDED_LOCALES and ADDED_NAMES back into the
-# list (names sorted, each once); the list goes when it names no package and no locale.
+# added_write: ADDED_MACHINE, ADDED_RUNS, ADDED_LOCALES, ADDED_ARCHS and ADDED_NAMES back
+# into the list (names sorted, each once); the list goes when it names no package, no
+# locale and no architecture.
 added_write() {
-    if [ ${#ADDED_NAMES[@]} -eq 0 ] && [ ${#ADDED_LOCALES[@]} -eq 0 ]; then
+    if [ ${#ADDED_NAMES[@]} -eq 0 ] && [ ${#ADDED_LOCALES[@]} -eq 0 ] && [ ${#ADDED_ARCHS[@]} -eq 0 ]; then
         rm -f "$ADDED_LIST"
         return
     fi
@@ -69,6 +74,7 @@ added_write() {
         echo "machine-id $ADDED_MACHINE"
         [ ${#ADDED_RUNS[@]} -eq 0 ] || printf 'run %s\n' "${ADDED_RUNS[@]}" | awk '!seen[$0]++'
         [ ${#ADDED_LOCALES[@]} -eq 0 ] || printf 'locale %s\n' "${ADDED_LOCALES[@]}" | awk '!seen[$0]++'
+        [ ${#ADDED_ARCHS[@]} -eq 0 ] || printf 'architecture %s\n' "${ADDED_ARCHS[@]}" | awk '!seen[$0]++'
         [ ${#ADDED_NAMES[@]} -eq 0 ] || printf '%s\n' "${ADDED_NAMES[@]}" | sort -u
     } >"$ADDED_LIST.new"
     mv "$ADDED_LIST.new" "$ADDED_LIST"

@@ -3,10 +3,11 @@
 # with Debian's cross compiler and run under qemu-user; the writer's texts and
 # orvane-convert's answers to the feeds of make-feeds.py compared byte for byte with
 # those of this machine's build.
-# Installs what it needs through apt (the cross compiler, qemu-user; for arm64 the
-# multiarch MPFR and GMP), through sudo when not run as root. A step that cannot run
-# here is recorded with its reason (tools/not-run.sh): not applicable where the
-# architecture cannot run it by design, "not run" otherwise.
+# Installs what it needs (the cross compiler, qemu-user; for arm64 the multiarch MPFR
+# and GMP, and dpkg's arm64 architecture where it lacks it) through tools/install-deps,
+# through sudo when not run as root, so that make remove-build-deps takes them back.
+# A step that cannot run here is recorded with its reason (tools/not-run.sh): not
+# applicable where the architecture cannot run it by design, "not run" otherwise.
 # Usage: tests/cross/run.sh arm64|s390x [native orvane-convert, default
 #        build/release/app/convert/orvane-convert]
 set -euo pipefail
@@ -31,9 +32,6 @@ dir=$top/build/cross-$arch
 start=$SECONDS
 failures=0
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
 fail() {
   echo "FAILED: $arch: $1"
   failures=$((failures + 1))
@@ -62,13 +60,8 @@ if [ ${#missing[@]} -gt 0 ]; then
       "${missing[*]} missing, and installing needs root, which sudo did not give"
     exit 0
   fi
-  if [ "$arch" = arm64 ] && ! dpkg --print-foreign-architectures | grep -qx arm64; then
-    as_root dpkg --add-architecture arm64
-  fi
-  echo "Installing: ${missing[*]}"
-  apt_get() { as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 "$@"; }
-  apt_get update -qq
-  apt_get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Recorded in this tree's build/added-packages, with the architecture where it adds it.
+  tools/install-deps test "${missing[@]}"
 fi
 mkdir -p "$dir"
 

@@ -9,7 +9,9 @@
 # bc). make remove-build-deps must refuse those, say what it purges, purge that and
 # nothing else, and leave the package list (names, versions, states, automatic or not)
 # and /etc/locale.gen as they were, but for what the user installed. Then install-deps
-# and remove-build-deps once more as a user with sudo.
+# and remove-build-deps once more as a user with sudo, with an arm64 package named as
+# tests/cross/run.sh names them: dpkg's arm64 is added, kept while a package of it the
+# user installed is there, and removed with the last of ours once that is gone.
 # Needs root, chroot and mounts; elsewhere it says why and skips.
 # Usage: package-scripts-in-fresh-root.sh <release: bookworm, trixie> [cache dir, default build/<release>]
 set -u
@@ -156,7 +158,7 @@ e2e_expect_true "/etc/locale.gen is as it was" cmp -s "$E2E_TMP/locale.gen-befor
 e2e_expect_true "and so are the locales" cmp -s "$E2E_TMP/locales-before" <(in_root locale -a)
 e2e_expect_true "build/added-packages is gone" test ! -e "$list"
 
-e2e_case "the same as a user with sudo: install-deps check, make remove-build-deps"
+e2e_case "the same as a user with sudo: install-deps check, and test libgmp10:arm64 as tests/cross/run.sh does"
 # Root's own steps go through sudo; apt's history readable by root alone, as with adm.
 e2e_expect_true "sudo installs" root_apt install --no-install-recommends sudo
 in_root useradd --create-home user
@@ -169,6 +171,7 @@ in_root chown -R user:user /home/user/src
 fresh_root_package_list >"$E2E_TMP/before"
 cp "$FRESH_ROOT/etc/locale.gen" "$E2E_TMP/locale.gen-before"
 in_root locale -a >"$E2E_TMP/locales-before"
+foreign_before=$(in_root dpkg --print-foreign-architectures)
 as_user() {
     chroot "$FRESH_ROOT" env -i PATH=/usr/bin:/bin HOME=/home/user LC_ALL=C.UTF-8 \
         setpriv --reuid=user --regid=user --init-groups sh -c "cd /home/user/src && $1" >"$E2E_TMP/user.log" 2>&1
@@ -179,8 +182,35 @@ shown "$E2E_TMP/user.log"
 list=$FRESH_ROOT/home/user/src/build/added-packages
 e2e_expect_true "the list is the user's, and names the locale lines" \
     test "$(in_root stat -c %U /home/user/src/build/added-packages)" = user -a "$(grep -c '^locale ' "$list")" -eq 2
+e2e_expect_eq "dpkg had no foreign architecture" "" "$foreign_before"
+as_user 'tools/install-deps test libgmp10:arm64'
+e2e_expect_eq "install-deps test libgmp10:arm64 succeeds" 0 $?
+shown "$E2E_TMP/user.log"
+e2e_expect_eq "dpkg has arm64 now" arm64 "$(in_root dpkg --print-foreign-architectures)"
+e2e_expect_eq "the list names the architecture and what the run installed of it" \
+    "architecture arm64 $(in_root dpkg-query -W -f='${Package}:${Architecture}\n' | grep ':arm64$' | sort | paste -sd' ')" \
+    "$(grep -e '^architecture ' -e ':arm64$' "$list" | paste -sd' ')"
+e2e_expect_true "apt-get install zlib1g:arm64 by hand" root_apt install zlib1g:arm64
+
+e2e_case "make remove-build-deps keeps arm64 while the user's zlib1g:arm64 is there"
 as_user 'make remove-build-deps'
 e2e_expect_eq "make remove-build-deps succeeds" 0 $?
+shown "$E2E_TMP/user.log"
+e2e_expect_true "it says it keeps arm64, naming zlib1g:arm64" \
+    grep -qE '^remove-build-deps: kept: the architecture arm64, .*zlib1g:arm64' "$E2E_TMP/user.log"
+e2e_expect_eq "dpkg still has arm64" arm64 "$(in_root dpkg --print-foreign-architectures)"
+e2e_expect_eq "libgmp10:arm64 is purged" "" \
+    "$(in_root dpkg-query -W -f='${db:Status-Status}' libgmp10:arm64 2>/dev/null | grep -v not-installed)"
+e2e_expect_true "the list keeps the architecture and the libc6:arm64 zlib1g:arm64 needs" \
+    test "$(grep -cx -e 'architecture arm64' -e 'libc6:arm64' "$list")" -eq 2
+e2e_expect_true "apt-get purge zlib1g:arm64 by hand" root_apt purge zlib1g:arm64
+as_user 'make remove-build-deps'
+e2e_expect_eq "make remove-build-deps succeeds" 0 $?
+shown "$E2E_TMP/user.log"
+e2e_expect_eq "dpkg's foreign architectures are as they were" "$foreign_before" \
+    "$(in_root dpkg --print-foreign-architectures)"
+e2e_expect_true "build/added-packages is gone" test ! -e "$list"
+diff "$E2E_TMP/before" <(fresh_root_package_list) | grep '^[<>]' | head -20 | sed 's/^/     /'
 e2e_expect_true "the package list is as it was" cmp -s "$E2E_TMP/before" <(fresh_root_package_list)
 e2e_expect_true "/etc/locale.gen is as it was" cmp -s "$E2E_TMP/locale.gen-before" "$FRESH_ROOT/etc/locale.gen"
 e2e_expect_true "and so are the locales" cmp -s "$E2E_TMP/locales-before" <(in_root locale -a)
