@@ -16,6 +16,7 @@
 #include "ui/design_font.h"
 #include "ui/message_boxes.h"
 #include "ui/reader_words.h"
+#include "ui_orvane.h"
 
 namespace {
 
@@ -33,16 +34,18 @@ int MulDiv(int n, int numerator, int denominator)
 
 TfrmOrvane::TfrmOrvane(QWidget* parent)
     : QWidget(parent),
+      ui_(std::make_unique<Ui::TfrmOrvane>()),
       designedFont_(DesignFont(11)),
       designedLabelFont_(DesignFont(12, true))
 {
-    setupUi(this);
+    ui_->setupUi(this);
     setWindowIconText(ApplicationTitle());
 
     const std::array<TBitBtn*, kConversionCount> buttons = {
-        BitBtn1,  BitBtn2,  BitBtn3,  BitBtn4,  BitBtn5,  BitBtn6,  BitBtn7,  BitBtn8,
-        BitBtn9,  BitBtn10, BitBtn11, BitBtn12, BitBtn13, BitBtn14, BitBtn15, BitBtn16,
-        BitBtn17, BitBtn18, BitBtn19, BitBtn20, BitBtn21, BitBtn22, BitBtn23, BitBtn24};
+        ui_->BitBtn1,  ui_->BitBtn2,  ui_->BitBtn3,  ui_->BitBtn4,  ui_->BitBtn5,  ui_->BitBtn6,
+        ui_->BitBtn7,  ui_->BitBtn8,  ui_->BitBtn9,  ui_->BitBtn10, ui_->BitBtn11, ui_->BitBtn12,
+        ui_->BitBtn13, ui_->BitBtn14, ui_->BitBtn15, ui_->BitBtn16, ui_->BitBtn17, ui_->BitBtn18,
+        ui_->BitBtn19, ui_->BitBtn20, ui_->BitBtn21, ui_->BitBtn22, ui_->BitBtn23, ui_->BitBtn24};
     for (const ConversionRow& row : ConversionTable()) {
         TBitBtn* button = buttons[row.code];
         button->setText(
@@ -72,6 +75,8 @@ TfrmOrvane::TfrmOrvane(QWidget* parent)
     move(192, 133);
 }
 
+TfrmOrvane::~TfrmOrvane() = default;
+
 void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 {
     // While a box is open the window takes no press. Qt keeps mouse and keys away from a
@@ -89,10 +94,10 @@ void TfrmOrvane::BitBtn1Click(QAbstractButton* Sender)
 
 void TfrmOrvane::ConvertValue(ConversionCode code)
 {
-    std::string typed = edFrom->text().toStdString();
+    std::string typed = ui_->edFrom->text().toStdString();
     const bool blank = IsBlankText(typed);
     if (blank)
-        edFrom->setText(QStringLiteral("0"));
+        ui_->edFrom->setText(QStringLiteral("0"));
     const std::string text = blank ? std::string("0") : std::move(typed);
 
     // Only reading can raise EConvertError, so the handler may enclose the whole
@@ -107,16 +112,16 @@ void TfrmOrvane::ConvertValue(ConversionCode code)
 
     // Setting the same text would move the caret and drop the selection.
     const QString result = QString::fromStdString(converted);
-    if (edFrom->text() != result)
-        edFrom->setText(result);
+    if (ui_->edFrom->text() != result)
+        ui_->edFrom->setText(result);
     // The focus stays on the button, and a screen reader speaks a changed text only for
     // the focused control: the value is announced, with its unit.
-    AnnounceResult(edFrom, ResultAnnouncement(result, code));
+    AnnounceResult(ui_->edFrom, ResultAnnouncement(result, code));
 }
 
 void TfrmOrvane::ScaleControls(int numerator, int denominator)
 {
-    for (QWidget* control : ClientWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* control : ui_->ClientWidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         // Edges scale, not sizes, so controls that meet keep meeting.
         const QRect r = control->geometry();
         const int left = MulDiv(r.x(), numerator, denominator);
@@ -125,9 +130,9 @@ void TfrmOrvane::ScaleControls(int numerator, int denominator)
                              MulDiv(r.y() + r.height(), numerator, denominator) - top);
     }
     designedLabelFont_.setPixelSize(MulDiv(designedLabelFont_.pixelSize(), numerator, denominator));
-    Label1->setFont(FontForRatio(designedLabelFont_, faceRatio_));
-    Label1->AdjustBounds();
-    edFrom->AdjustHeight();
+    ui_->Label1->setFont(FontForRatio(designedLabelFont_, faceRatio_));
+    ui_->Label1->AdjustBounds();
+    ui_->edFrom->AdjustHeight();
     UpdateExtent();
 }
 
@@ -139,15 +144,16 @@ void TfrmOrvane::FitFacesToScreen()
     faceRatio_ = ratio;
     // The field and the buttons take the window's font; the label has its own.
     setFont(FontForRatio(designedFont_, ratio));
-    Label1->setFont(FontForRatio(designedLabelFont_, ratio));
+    ui_->Label1->setFont(FontForRatio(designedLabelFont_, ratio));
     UpdateExtent();
 }
 
 void TfrmOrvane::UpdateExtent()
 {
     // The scroll area shows its bars exactly when the client is smaller than this.
-    const QRect controls = ClientWidget->childrenRect();
-    ClientWidget->setMinimumSize(controls.x() + controls.width(), controls.y() + controls.height());
+    const QRect controls = ui_->ClientWidget->childrenRect();
+    ui_->ClientWidget->setMinimumSize(controls.x() + controls.width(),
+                                      controls.y() + controls.height());
 }
 
 void TfrmOrvane::AdjustToFrame()

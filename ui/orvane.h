@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QButtonGroup>
 #include <QFont>
 #include <QSet>
@@ -7,11 +9,16 @@
 #include <QWidget>
 
 #include "conversion/conversion_table.h"
-#include "ui_orvane.h"
+
+namespace Ui {
+class TfrmOrvane;
+}
 
 // The main window "Orvane 1.0": the label Label1, the field edFrom and the buttons
 // BitBtn1 to BitBtn24, created from orvane.ui. It holds nothing but its controls; each
-// button's caption and Tag (its conversion code) are the conversion table's row.
+// button's caption and Tag (its conversion code) are the conversion table's row. The
+// form's generated class is held, not inherited, so that uic's output stays inside ui/:
+// whoever needs a control finds it by its object name.
 //
 // Beyond what the description gives, the window
 // - opens with its outer top-left corner at (192, 133) and an outer size of 469 x 363,
@@ -21,10 +28,13 @@
 //   again when it moves to a screen of another device pixel ratio, and keeps its size in
 //   device-independent pixels there;
 // - scales its controls when the face it draws does not have the design metrics.
-class TfrmOrvane : public QWidget, public Ui::TfrmOrvane {
+class TfrmOrvane : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmOrvane(QWidget* parent = nullptr);
+    ~TfrmOrvane() override;
+    TfrmOrvane(const TfrmOrvane&) = delete;
+    TfrmOrvane& operator=(const TfrmOrvane&) = delete;
 
     // Converts the number in edFrom by the row of `code` and writes the result back.
     // Text that is not a number is answered with the information box; EOverflow is
@@ -48,6 +58,8 @@ private:
     void UpdateExtent();
     void AdjustToFrame();
 
+    // The controls, created by the form description; the widgets belong to the window.
+    const std::unique_ptr<Ui::TfrmOrvane> ui_;
     QButtonGroup buttons_;
     QSet<QAbstractButton*> pressedBehindBox_;
     QFont designedFont_;

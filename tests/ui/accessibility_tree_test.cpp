@@ -225,12 +225,12 @@ void AccessibleWindowTest::frameHoldsOnePaneOfAllControls()
 
     QCOMPARE(frame->childCount(), 1);
     QAccessibleInterface* pane = frame->child(0);
-    QCOMPARE(pane->object(), form->ClientWidget);
+    QCOMPARE(pane->object(), window_->Client());
     QCOMPARE(pane->role(), QAccessible::Pane);
     QCOMPARE(pane->text(QAccessible::Name), QStringLiteral("Conversions"));
     QCOMPARE(pane->text(QAccessible::Description), QString());
 
-    QList<QObject*> expected{form->Label1, form->edFrom};
+    QList<QObject*> expected{window_->Label(), window_->Field()};
     for (const DesignedButton& designed : kDesignedButtons)
         expected.append(window_->Button(QString::fromLatin1(designed.name)));
     QList<QObject*> children;
@@ -250,8 +250,8 @@ void AccessibleWindowTest::scrollBarsStayOutOfTheTree()
 {
     TfrmOrvane* form = window_->Form();
     form->resize(200, 150);
-    QTRY_VERIFY(form->ScrollBox->verticalScrollBar()->isVisible());
-    QVERIFY(form->ScrollBox->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY(window_->Scroll()->verticalScrollBar()->isVisible());
+    QVERIFY(window_->Scroll()->horizontalScrollBar()->isVisible());
 
     const QList<QAccessibleInterface*> tree = Walk(Accessible(form));
     QCOMPARE(tree.size(), 1 + 1 + 26);
@@ -263,9 +263,8 @@ void AccessibleWindowTest::scrollBarsStayOutOfTheTree()
 // each way, nothing else.
 void AccessibleWindowTest::labelNamesTheField()
 {
-    TfrmOrvane* form = window_->Form();
-    QAccessibleInterface* label = Accessible(form->Label1);
-    QAccessibleInterface* field = Accessible(form->edFrom);
+    QAccessibleInterface* label = Accessible(window_->Label());
+    QAccessibleInterface* field = Accessible(window_->Field());
     QVERIFY(label && field);
 
     QCOMPARE(label->role(), QAccessible::StaticText);
@@ -273,7 +272,7 @@ void AccessibleWindowTest::labelNamesTheField()
     QCOMPARE(label->text(QAccessible::Description), QString());
     QVERIFY(!label->state().focusable);
     const QList<std::pair<QObject*, QAccessible::Relation>> labelFor{
-        {form->edFrom, QAccessible::Labelled}};
+        {window_->Field(), QAccessible::Labelled}};
     QCOMPARE(Relations(label), labelFor);
 
     // The program's own interface, not Qt's: the one that answers every text query.
@@ -282,7 +281,7 @@ void AccessibleWindowTest::labelNamesTheField()
     QCOMPARE(field->text(QAccessible::Name), kInstruction);
     QCOMPARE(field->text(QAccessible::Description), QString());
     const QList<std::pair<QObject*, QAccessible::Relation>> labelledBy{
-        {form->Label1, QAccessible::Label}};
+        {window_->Label(), QAccessible::Label}};
     QCOMPARE(Relations(field), labelledBy);
     const QAccessible::State state = field->state();
     QVERIFY(state.editable);
@@ -577,7 +576,7 @@ void AccessibleBoxesTest::windowBehindTheBoxIsDisabledForReaders()
     TBitBtn* button = window_->Button(QStringLiteral("BitBtn3"));
     button->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(button->hasFocus());
-    const QList<QWidget*> controls{form->edFrom, button,
+    const QList<QWidget*> controls{window_->Field(), button,
                                    window_->Button(QStringLiteral("BitBtn24"))};
     for (QWidget* control : controls)
         QVERIFY(!Accessible(control)->state().disabled);
@@ -606,7 +605,7 @@ void AccessibleBoxesTest::windowBehindTheBoxIsDisabledForReaders()
 // it is dropped, as the click of a press that came while a box was open.
 void AccessibleBoxesTest::pressActionBehindTheBoxIsDropped()
 {
-    window_->Form()->edFrom->setText(QStringLiteral("1"));
+    window_->Field()->setText(QStringLiteral("1"));
     QAccessibleActionInterface* press =
         Accessible(window_->Button(QStringLiteral("BitBtn1")))->actionInterface();
     bool boxStillOpen = false;
@@ -619,7 +618,7 @@ void AccessibleBoxesTest::pressActionBehindTheBoxIsDropped()
     ShowInformationBox(QStringLiteral("A box"));
     QTest::qWait(50);
     QVERIFY(boxStillOpen);
-    QCOMPARE(window_->Form()->edFrom->text(), QStringLiteral("1"));
+    QCOMPARE(window_->Field()->text(), QStringLiteral("1"));
 }
 
 // The window's interface is for plain top-level widgets only: a dialog of Qt's keeps the

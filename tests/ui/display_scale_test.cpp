@@ -70,17 +70,16 @@ void DisplayScaleTest::screenHasTheRequestedRatio()
 
 void DisplayScaleTest::layoutIsTheDesignedOne()
 {
-    TfrmOrvane* form = window_->Form();
     // The overstruck design face fills its designed 426 pixels; the bold scalable face
     // is as wide as its text's advance.
     const int labelWidth = DrawsDesignFace() ? 426 : ScalableLabelWidth(12);
-    QCOMPARE(form->Label1->geometry(), QRect(22, 13, labelWidth, 13));
+    QCOMPARE(window_->Label()->geometry(), QRect(22, 13, labelWidth, 13));
     QCOMPARE(window_->Field()->geometry(), QRect(120, 40, 209, 21));
     for (const DesignedButton& designed : kDesignedButtons) {
         QCOMPARE(window_->Button(QString::fromLatin1(designed.name))->geometry(),
                  QRect(designed.left, designed.top, kButtonWidth, kButtonHeight));
     }
-    QCOMPARE(form->ClientWidget->minimumSize(), QSize(22 + labelWidth, 305));
+    QCOMPARE(window_->Client()->minimumSize(), QSize(22 + labelWidth, 305));
 }
 
 // The design face at ratio 1, with the design metrics: "0" 13 px high at 11 px, the
@@ -91,8 +90,9 @@ void DisplayScaleTest::facesFollowTheRatio()
 {
     TfrmOrvane* form = window_->Form();
     const bool designFace = DrawsDesignFace();
-    for (const QWidget* widget : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->Label1),
-                                  static_cast<QWidget*>(window_->Field())}) {
+    for (const QWidget* widget :
+         {static_cast<QWidget*>(form), static_cast<QWidget*>(window_->Label()),
+          static_cast<QWidget*>(window_->Field())}) {
         const QFontInfo info(widget->font());
         QCOMPARE(info.family() == QString::fromLatin1(kDesignFontFamily), designFace);
         QCOMPARE(IsBitmapFace(widget->font()), designFace);
@@ -101,19 +101,19 @@ void DisplayScaleTest::facesFollowTheRatio()
     QCOMPARE(window_->Field()->font(), form->font());
     for (const DesignedButton& designed : kDesignedButtons)
         QCOMPARE(window_->Button(QString::fromLatin1(designed.name))->font(), form->font());
-    QVERIFY(form->Label1->font().bold());
-    QCOMPARE(form->Label1->OverstrikesBold(), designFace);
+    QVERIFY(window_->Label()->font().bold());
+    QCOMPARE(window_->Label()->OverstrikesBold(), designFace);
     if (designFace) {
         QCOMPARE(form->font().pixelSize(), 11);
-        QCOMPARE(form->Label1->font().pixelSize(), 12);
+        QCOMPARE(window_->Label()->font().pixelSize(), 12);
     } else {
-        QCOMPARE(form->Label1->font().pixelSize(), ScalableLabelFont(12).pixelSize());
+        QCOMPARE(window_->Label()->font().pixelSize(), ScalableLabelFont(12).pixelSize());
     }
 }
 
 void DisplayScaleTest::textsFitOnOneLine()
 {
-    TLabel* label = window_->Form()->Label1;
+    TLabel* label = window_->Label();
     QVERIFY(!label->wordWrap());
     QVERIFY2(label->width() <= 426, qPrintable(QString::number(label->width())));
 
@@ -127,7 +127,7 @@ void DisplayScaleTest::textsFitOnOneLine()
 void DisplayScaleTest::labelIsDrawnAtThePhysicalSize()
 {
     // Its text runs from ascenders to descenders ("I", "p"): most of the line height.
-    TLabel* label = window_->Form()->Label1;
+    TLabel* label = window_->Label();
     const QImage image = label->grab().toImage();
     QCOMPARE(image.height(), qRound(label->height() * Ratio()));
     const int ink = InkHeight(image);
@@ -152,18 +152,18 @@ void TwoScreenTest::facesFollowTheWindowToAnotherScreen()
         QSize size;
         bool scrollBars;
     };
-    const auto moveTo = [form](QScreen* screen) {
+    const auto moveTo = [this, form](QScreen* screen) {
         form->move(screen->availableGeometry().topLeft() + QPoint(40, 40));
         const bool arrived = QTest::qWaitFor([form, screen] { return form->screen() == screen; });
         // Long enough for a size Qt changed to be asked back.
         QTest::qWait(100);
         return Seen{arrived,
-                    IsBitmapFace(form->edFrom->font()),
-                    IsBitmapFace(form->Label1->font()),
-                    form->Label1->width(),
+                    IsBitmapFace(window_->Field()->font()),
+                    IsBitmapFace(window_->Label()->font()),
+                    window_->Label()->width(),
                     form->size(),
-                    form->ScrollBox->horizontalScrollBar()->isVisible()
-                        || form->ScrollBox->verticalScrollBar()->isVisible()};
+                    window_->Scroll()->horizontalScrollBar()->isVisible()
+                        || window_->Scroll()->verticalScrollBar()->isVisible()};
     };
     QScreen* plain = nullptr;
     QScreen* dense = nullptr;

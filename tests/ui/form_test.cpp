@@ -61,10 +61,10 @@ void FormTest::scrollBarsFollowTheExtent()
     // the last row's bottom edge.
     const int labelWidth = DesignFaceAvailable() ? 426 : ScalableLabelWidth(12);
     const QSize extent(std::max(424, 22 + labelWidth), 305);
-    QCOMPARE(form->ClientWidget->minimumSize(), extent);
+    QCOMPARE(window_->Client()->minimumSize(), extent);
 
     form->resize(extent + change);
-    const QScrollArea* area = form->ScrollBox;
+    const QScrollArea* area = window_->Scroll();
     QTRY_COMPARE(area->size(), extent + change);
     // The scroll area shows or hides its bars from a queued call.
     QCoreApplication::processEvents();
@@ -76,23 +76,23 @@ void FormTest::focusScrollsTheControlIntoView()
 {
     TfrmOrvane* form = window_->Form();
     form->resize(200, 150);
-    QScrollArea* area = form->ScrollBox;
+    QScrollArea* area = window_->Scroll();
     QTRY_VERIFY(area->verticalScrollBar()->isVisible());
-    TBitBtn* last = form->BitBtn24;
+    TBitBtn* last = window_->Button(QStringLiteral("BitBtn24"));
     QVERIFY(!ShowsWhole(area, last));
 
-    QTest::keyClick(form->edFrom, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(window_->Field(), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(FocusedName(), QStringLiteral("BitBtn24"));
     QVERIFY(ShowsWhole(area, last));
 
     QTest::keyClick(last, Qt::Key_Left);
-    QVERIFY(ShowsWhole(area, form->BitBtn23));
+    QVERIFY(ShowsWhole(area, window_->Button(QStringLiteral("BitBtn23"))));
 
-    QTest::keyClick(form->BitBtn23, Qt::Key_Down);
+    QTest::keyClick(window_->Button(QStringLiteral("BitBtn23")), Qt::Key_Down);
     QTest::keyClick(last, Qt::Key_Tab);
     // The field is wider than the view: its left edge, where the caret is, shows.
     QCOMPARE(FocusedName(), QStringLiteral("edFrom"));
-    QVERIFY(area->viewport()->rect().contains(InViewport(area, form->edFrom).topLeft()));
+    QVERIFY(area->viewport()->rect().contains(InViewport(area, window_->Field()).topLeft()));
     QVERIFY(!ShowsWhole(area, last));
 }
 
@@ -101,12 +101,13 @@ void FormTest::largerWindowKeepsControlsTopLeft()
     TfrmOrvane* form = window_->Form();
     form->showMaximized();
     form->resize(900, 700);
-    QTRY_COMPARE(form->ClientWidget->size(), QSize(900, 700));
-    QCOMPARE(form->BitBtn1->mapTo(form, QPoint(0, 0)), QPoint(38, 80));
-    QCOMPARE(form->BitBtn24->mapTo(form, QPoint(0, 0)), QPoint(334, 280));
-    QCOMPARE(form->edFrom->mapTo(form, QPoint(0, 0)), QPoint(120, 40));
-    QVERIFY(!form->ScrollBox->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->ScrollBox->verticalScrollBar()->isVisible());
+    QTRY_COMPARE(window_->Client()->size(), QSize(900, 700));
+    QCOMPARE(window_->Button(QStringLiteral("BitBtn1"))->mapTo(form, QPoint(0, 0)), QPoint(38, 80));
+    QCOMPARE(window_->Button(QStringLiteral("BitBtn24"))->mapTo(form, QPoint(0, 0)),
+             QPoint(334, 280));
+    QCOMPARE(window_->Field()->mapTo(form, QPoint(0, 0)), QPoint(120, 40));
+    QVERIFY(!window_->Scroll()->horizontalScrollBar()->isVisible());
+    QVERIFY(!window_->Scroll()->verticalScrollBar()->isVisible());
 }
 
 void FormTest::scalingFollowsTheTextHeight_data()
@@ -145,20 +146,20 @@ void FormTest::scalingFollowsTheTextHeight()
     if (height != 13)
         form->ScaleControls(height, 13);
 
-    QCOMPARE(form->BitBtn2->geometry(), mmToIn);
-    QCOMPARE(form->BitBtn24->geometry(), jToCal);
-    QCOMPARE(form->edFrom->geometry(), field);
-    QCOMPARE(form->Label1->pos(), label);
+    QCOMPARE(window_->Button(QStringLiteral("BitBtn2"))->geometry(), mmToIn);
+    QCOMPARE(window_->Button(QStringLiteral("BitBtn24"))->geometry(), jToCal);
+    QCOMPARE(window_->Field()->geometry(), field);
+    QCOMPARE(window_->Label()->pos(), label);
     if (DesignFaceAvailable()) {
-        QCOMPARE(form->Label1->font().pixelSize(), labelPixels);
+        QCOMPARE(window_->Label()->font().pixelSize(), labelPixels);
     } else {
-        QVERIFY(!IsBitmapFace(form->Label1->font()));
-        QCOMPARE(form->Label1->font().pixelSize(), ScalableLabelFont(labelPixels).pixelSize());
-        QCOMPARE(form->Label1->width(), ScalableLabelWidth(labelPixels));
+        QVERIFY(!IsBitmapFace(window_->Label()->font()));
+        QCOMPARE(window_->Label()->font().pixelSize(), ScalableLabelFont(labelPixels).pixelSize());
+        QCOMPARE(window_->Label()->width(), ScalableLabelWidth(labelPixels));
     }
     // The window keeps its own size; the extent follows the grid's bottom edge.
     QCOMPARE(form->size(), windowSize);
-    QCOMPARE(form->ClientWidget->minimumHeight(), jToCal.bottom() + 1);
+    QCOMPARE(window_->Client()->minimumHeight(), jToCal.bottom() + 1);
 }
 
 ORVANE_UI_TEST_MAIN(FormTest)

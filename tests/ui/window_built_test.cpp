@@ -39,7 +39,7 @@ void WindowBuiltTest::buttons()
     TBitBtn* button = window_->Button(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(button != nullptr);
     // Positions are client coordinates: relative to the scrolled area's origin.
-    QCOMPARE(button->parentWidget(), window_->Form()->ClientWidget);
+    QCOMPARE(button->parentWidget(), window_->Client());
     QCOMPARE(button->text(), caption);
     QCOMPARE(button->Tag(), tag);
     QCOMPARE(button->focusPolicy(), Qt::StrongFocus);
@@ -50,19 +50,18 @@ void WindowBuiltTest::buttons()
 
 void WindowBuiltTest::labelAndField()
 {
-    TfrmOrvane* form = window_->Form();
-    TLabel* label = form->Label1;
-    QCOMPARE(label->parentWidget(), form->ClientWidget);
+    TLabel* label = window_->Label();
+    QCOMPARE(label->parentWidget(), window_->Client());
     QCOMPARE(label->text(), QStringLiteral("Input value you need to convert and press button "
                                            "with converting direction"));
     QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(label->buddy(), form->edFrom);
+    QCOMPARE(label->buddy(), window_->Field());
 
     // What the field takes from its class and the window relies on: editable, every
     // character shown, one line from the left, and room for kFieldLengthLimit characters
     // (a longer edit is refused whole: long_text_test.cpp).
     TEdit* field = window_->Field();
-    QCOMPARE(field->parentWidget(), form->ClientWidget);
+    QCOMPARE(field->parentWidget(), window_->Client());
     QVERIFY(!field->isReadOnly());
     QCOMPARE(field->echoMode(), QLineEdit::Normal);
     QVERIFY(field->hasFrame());
@@ -115,8 +114,8 @@ void WindowBuiltTest::windowAtStart()
     QCOMPARE(window_->Field()->text(), QString());
 
     // The designed window holds every control: no scroll bars.
-    QVERIFY(!form->ScrollBox->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->ScrollBox->verticalScrollBar()->isVisible());
+    QVERIFY(!window_->Scroll()->horizontalScrollBar()->isVisible());
+    QVERIFY(!window_->Scroll()->verticalScrollBar()->isVisible());
 }
 
 // The design face has no bold style, so the window's label overstrikes (display_scale_test
@@ -128,7 +127,7 @@ void WindowBuiltTest::boldFaceOfItsOwnIsNotOverstruck()
     dejaVu.setPixelSize(12);
     dejaVu.setBold(true);
     TLabel label;
-    label.setText(window_->Form()->Label1->text());
+    label.setText(window_->Label()->text());
     label.setFont(dejaVu);
     QVERIFY(!label.OverstrikesBold());
     QCOMPARE(label.width(), QFontMetrics(dejaVu).horizontalAdvance(label.text()));

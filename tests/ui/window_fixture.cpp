@@ -30,6 +30,26 @@ TBitBtn* OpenWindow::Button(const QString& name) const
     return form_->findChild<TBitBtn*>(name);
 }
 
+TEdit* OpenWindow::Field() const
+{
+    return form_->findChild<TEdit*>(QStringLiteral("edFrom"));
+}
+
+TLabel* OpenWindow::Label() const
+{
+    return form_->findChild<TLabel*>(QStringLiteral("Label1"));
+}
+
+QWidget* OpenWindow::Client() const
+{
+    return form_->findChild<QWidget*>(QStringLiteral("ClientWidget"));
+}
+
+QScrollArea* OpenWindow::Scroll() const
+{
+    return form_->findChild<QScrollArea*>(QStringLiteral("ScrollBox"));
+}
+
 void WindowTest::init()
 {
     const QString mismatch = FaceMismatch();

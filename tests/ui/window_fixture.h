@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QObject>
+#include <QScrollArea>
 #include <QString>
 #include <QTemporaryFile>
 #include <QTest>
@@ -30,9 +31,14 @@ public:
     bool Open();
 
     TfrmOrvane* Form() const { return form_.get(); }
+    // The window's controls by the object names its form description gives them; the
+    // window keeps its generated form class to itself.
     QWidget* Control(const QString& name) const;
     TBitBtn* Button(const QString& name) const;
-    TEdit* Field() const { return form_->edFrom; }
+    TEdit* Field() const;         // edFrom
+    TLabel* Label() const;        // Label1
+    QWidget* Client() const;      // ClientWidget, the scrolled area the controls sit on
+    QScrollArea* Scroll() const;  // ScrollBox
 
 private:
     std::unique_ptr<TfrmOrvane> form_;
