@@ -42,18 +42,6 @@ e2e_case "core and window tests, the batch front end's contract"
 step "ctest -L 'core|ui'" tools/run-ctest "'$suite root'" -- --preset release -j "$(nproc)" \
     --label-regex "'core|ui'"
 grep -E 'tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
-# What the root's runs left out (the design face, where the release has no fonts-wine)
-# joins this machine's list of checks that did not run.
-if [ -s "$FRESH_ROOT/src/build/not-run" ]; then
-    source "$here/../../tools/not-run.sh"
-    while IFS=$'\t' read -r kind check reason; do
-        if [ "$kind" = n/a ]; then
-            not_applicable "$suite root: $check" "$reason"
-        else
-            not_run "$suite root: $check" "$reason"
-        fi
-    done <"$FRESH_ROOT/src/build/not-run"
-fi
 
 e2e_case "the accessibility check: the release's screen reader, the build against its Qt"
 # What the check and its session need: the X server and window manager, xdotool and
@@ -65,6 +53,8 @@ step "tools/install-deps installs them" tools/install-deps test xvfb xauth openb
 in_root dpkg-query -W -f='     ${Package} ${Version}\n' orca at-spi2-core python3-pyatspi
 step "ctest -R e2e_accessibility" ctest --preset release -V -R e2e_accessibility
 grep -E '^[0-9]+: (ok|FAIL|---|NOT RUN)|tests passed|tests failed' "$E2E_TMP/step.log" | sed 's/^/     /'
+# What the root's runs left out (the design face, where the release has no fonts-wine)
+# joins this machine's list of checks that did not run.
 fresh_root_not_run /src "in the $suite root"
 
 fresh_root_leave
