@@ -110,40 +110,6 @@ std::optional<Extended> ReferenceRead(std::string_view text, char separator)
     return value;
 }
 
-// The text of a finite double by the rules as written, from MPFR's 18 digits: 15 of them
-// with halves away from zero, trailing zeros dropped, fixed notation for -3 <= E <= 15.
-std::string ReferenceWrite(double v, char separator)
-{
-    if (v == 0)
-        return "0";
-    const reference::EighteenDigits r = reference::Round18(v);
-    std::uint64_t fifteen = (r.n + 500) / 1000;
-    int e = r.e;
-    if (fifteen == 1000000000000000ULL) {
-        fifteen /= 10;
-        ++e;
-    }
-    std::string digits = std::to_string(fifteen);
-    digits.erase(digits.find_last_not_of('0') + 1);
-    const int n = static_cast<int>(digits.size());
-    std::string text = std::signbit(v) ? "-" : "";
-    if (e >= 1 && e <= 15) {
-        text += digits.substr(0, static_cast<std::size_t>(std::min(n, e)));
-        text += std::string(static_cast<std::size_t>(std::max(0, e - n)), '0');
-        if (n > e)
-            text += separator + digits.substr(static_cast<std::size_t>(e));
-    } else if (e >= -3 && e <= 0) {
-        text +=
-            std::string("0") + separator + std::string(static_cast<std::size_t>(-e), '0') + digits;
-    } else {
-        text += digits[0];
-        if (n > 1)
-            text += separator + digits.substr(1);
-        text += "E" + std::to_string(e - 1);
-    }
-    return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -168,7 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(v.has_value() == TryRoundToDouble(read, rounded));
         if (v) {
             Require(std::memcmp(&*v, &rounded, sizeof rounded) == 0);
-            Require(FormatNumberText(*v, separator) == ReferenceWrite(*v, separator));
+            Require(FormatNumberText(*v, separator) == reference::WrittenText(*v, separator));
         }
     } else {
         try {
