@@ -532,21 +532,32 @@ TEST(ConvertOutput, WriteFailureExits74)
     }
 }
 
+// The tests that limit the program's address space cannot run where AddressSanitizer or
+// qemu-user reserve more than that limit up front.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANE_RESERVES_ADDRESS_SPACE "AddressSanitizer"
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANE_RESERVES_ADDRESS_SPACE "AddressSanitizer"
+#endif
+#endif
+#if !defined(ORVANE_RESERVES_ADDRESS_SPACE) && defined(ORVANE_UNDER_EMULATOR)
+#define ORVANE_RESERVES_ADDRESS_SPACE "qemu-user"
+#endif
+#if defined(ORVANE_RESERVES_ADDRESS_SPACE)
+#define SKIP_WHERE_THE_ADDRESS_SPACE_IS_RESERVED()                                                 \
+    GTEST_SKIP() << ORVANE_RESERVES_ADDRESS_SPACE                                                  \
+                 << " reserves more address space than the limit allows"
+#else
+#define SKIP_WHERE_THE_ADDRESS_SPACE_IS_RESERVED() static_cast<void>(0)
+#endif
+
 // A line too long for the memory the program may have ends the stream with 74, and every
 // answer computed before it is still written, whether standard input is a pipe (which
 // makes the program wait, and so flush, now and then) or a file (which never does).
 TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-#endif
-#if defined(ORVANE_UNDER_EMULATOR)
-    GTEST_SKIP() << "qemu-user reserves more address space than the limit allows";
-#endif
+    SKIP_WHERE_THE_ADDRESS_SPACE_IS_RESERVED();
     std::string input;
     for (int i = 0; i < 1000; ++i)
         input += "0\t" + std::to_string(i) + ".5\n";
@@ -584,16 +595,7 @@ TEST(ConvertOutput, AnswersBeforeAFailureAreWritten)
 // line is answered too.
 TEST(ConvertStream, HugeMalformedLineCostsAboutItself)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
-#endif
-#endif
-#if defined(ORVANE_UNDER_EMULATOR)
-    GTEST_SKIP() << "qemu-user reserves more address space than the limit allows";
-#endif
+    SKIP_WHERE_THE_ADDRESS_SPACE_IS_RESERVED();
     constexpr std::size_t kCode = 30'000'000;
     const std::string input = std::string(kCode, '\x01') + "\t1\n0\t2\n";
     const std::vector<std::string> limited = {"-c", "ulimit -v 150000 && exec \"$0\" \"$@\"",
