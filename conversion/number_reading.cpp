@@ -56,7 +56,9 @@ ReadStatus ReadNumberText(std::string_view text, char separator, Extended& value
             value = Extended{0, Extended::kSubnormalExponent, parts.negative};
             return ReadStatus::Number;
         }
-        int k = static_cast<int>(parts.k());
+        // k in int arithmetic: with at most 19 digits the fraction is that short too, and
+        // the 64-bit k() costs the hottest path a few instructions a text.
+        int k = parts.exponent - static_cast<int>(parts.digits.fraction.size());
         // Powers of ten beyond 10^27 go into M while it stays below 2^64 ("25e30"), and
         // trailing zeros of M give a too negative k back ("1000e-30"): the value is the
         // same. Both save only time: the table gives these values too, more slowly.
