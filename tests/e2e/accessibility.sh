@@ -122,6 +122,23 @@ heard_lines() {
     a11y_spoken_since | sed 's/^/     heard: /' >&2
     return "$found"
 }
+# Waits until Orca's log since the mark shows the field's caret move to the given offset
+# dequeued and its processing finished, up to 3 s. Orca 43 logs "Dequeued
+# object:text-caret-moved [text | ...] (5,0,None)" and "^^^^^ PROCESS OBJECT EVENT
+# object:text-caret-moved ^^^^^"; Orca 48 and 51 "(5, 0, 0)" and "^^^^^ FINISHED ...
+# OBJECT EVENT OBJECT:TEXT-CARET-MOVED ^^^^^".
+caret_handled() {
+    local _
+    for _ in $(seq 1 30); do
+        tail -n +"$((A11Y_MARK + 1))" "$A11Y_ORCA_LOG" | awk -v n="$1" '
+            { l = tolower($0) }
+            l ~ ("dequeued object:text-caret-moved .*\\(" n ", ?0,") { d = 1 }
+            d && l ~ /\^\^\^\^\^ .*object event object:text-caret-moved \^\^\^\^\^/ { f = 1; exit }
+            END { exit !f }' && return 0
+        sleep 0.1
+    done
+    echo "     Orca had not finished the caret move to $1 after 3 s" >&2
+}
 # Whether nothing said since the mark holds the text.
 # shellcheck disable=SC2317
 not_heard() { ! a11y_spoken_since | grep -qiF -- "$1"; }
@@ -166,7 +183,12 @@ else
 
     # Shift+Tab into the field selects its text; the focus utterance reads all of it.
     for text in 12 1e308 304.8 abc 1; do
+        a11y_mark
         e2e_set_field "$text"
+        # Orca 51 may still hold the typing's last caret move when the Tab comes, handle it
+        # after the Tab and then take the field's focus for no change: wait (up to 3 s, not
+        # failing) until it has finished the caret move to the end of the new text.
+        caret_handled "${#text}"
         # Orca, behind on a loaded machine, may still hold the Tab's focus event when the
         # field's comes, drop the one for the button and take the field's for no change.
         a11y_mark
